@@ -1,0 +1,239 @@
+#include "bound_column.h"
+
+#include "process_result.h"
+
+#include <boost/format.hpp>
+#include <boost/numeric/conversion/cast.hpp>
+
+namespace tarvodbc {
+
+void BoundColumn::associate(const Statement* statement) {
+    if (statement_ != nullptr && statement != nullptr)
+        throw LibraryBug("Column already associated");
+    statement_ = statement;
+}
+
+template <typename T, SQLSMALLINT CType>
+bool BoundColumn_T_Base<T, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
+    TARVODBC_process_result(
+        SQLBindCol(statement, column_number, CType, values_.data(), 0, indicators_.data()), "SQLBindCol",
+        SQL_HANDLE_STMT, statement);
+    return true;
+}
+
+namespace {
+
+template <typename T> struct VisitOperation;
+#define TARVODBC_VISIT_OPERATION(TYPE, OPERATION)                                                            \
+    template <> struct VisitOperation<TYPE> {                                                                \
+        static void call(ColumnVisitor& v, const ColumnDescription& d, const TYPE* values,                   \
+                         const SQLLEN* ind) {                                                                \
+            v.OPERATION(d, values, ind);                                                                     \
+        }                                                                                                    \
+    };
+TARVODBC_VISIT_OPERATION(signed char, visit_int8)
+TARVODBC_VISIT_OPERATION(unsigned char, visit_uint8)
+TARVODBC_VISIT_OPERATION(short, visit_int16)
+TARVODBC_VISIT_OPERATION(unsigned short, visit_uint16)
+TARVODBC_VISIT_OPERATION(std::int32_t, visit_int32)
+TARVODBC_VISIT_OPERATION(std::uint32_t, visit_uint32)
+TARVODBC_VISIT_OPERATION(float, visit_float)
+TARVODBC_VISIT_OPERATION(double, visit_double)
+TARVODBC_VISIT_OPERATION(std::int64_t, visit_int64)
+TARVODBC_VISIT_OPERATION(std::uint64_t, visit_uint64)
+TARVODBC_VISIT_OPERATION(DATE_STRUCT, visit_date)
+TARVODBC_VISIT_OPERATION(TIME_STRUCT, visit_time)
+TARVODBC_VISIT_OPERATION(TIMESTAMP_STRUCT, visit_timestamp)
+#undef TARVODBC_VISIT_OPERATION
+
+} // namespace
+
+template <typename T, SQLSMALLINT CType> void BoundColumn_T<T, CType>::visit(ColumnVisitor& visitor) const {
+    VisitOperation<T>::call(visitor, this->description(), this->values(), this->indicators());
+}
+
+bool BoundColumn_Numeric::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_NUMERIC, values_.data(),
+                                       sizeof(SQL_NUMERIC_STRUCT), indicators_.data()),
+                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+    if (!precision_ && !scale_)
+        return true;
+    GuardedValue<SQLHANDLE> descriptor;
+    const SQLRETURN rc = SQLGetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, descriptor.ptr(), 0, nullptr);
+    descriptor.check_guard();
+    TARVODBC_process_result(rc, "SQLGetStmtAttr", SQL_HANDLE_STMT, statement);
+    const SQLHDESC desc = descriptor.value();
+    TARVODBC_process_result(
+        SQLSetDescField(desc, column_number, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_C_NUMERIC), 0),
+        "SQLSetDescField(TYPE)", SQL_HANDLE_DESC, desc);
+    if (precision_)
+        TARVODBC_process_result(
+            SQLSetDescField(desc, column_number, SQL_DESC_PRECISION,
+                            reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(*precision_)), 0),
+            "SQLSetDescField(PRECISION)", SQL_HANDLE_DESC, desc);
+    if (scale_)
+        TARVODBC_process_result(SQLSetDescField(desc, column_number, SQL_DESC_SCALE,
+                                                reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(*scale_)),
+                                                0),
+                                "SQLSetDescField(SCALE)", SQL_HANDLE_DESC, desc);
+    return true;
+}
+
+template <typename Char, SQLSMALLINT CType>
+BoundColumn_text<Char, CType>::BoundColumn_text(ColumnDescription description)
+    : BoundColumn(std::move(description)) {
+    chars_per_value_ =
+        boost::numeric_cast<std::uint64_t>(static_cast<std::int64_t>(this->description().column_size) + 1);
+    bytes_per_value_ = checked_multiply(chars_per_value_, sizeof(Char));
+}
+
+template <typename Char, SQLSMALLINT CType>
+bool BoundColumn_text<Char, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, CType, values_.data(),
+                                       boost::numeric_cast<SQLLEN>(bytes_per_value_), indicators_.data()),
+                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+    return true;
+}
+
+template <typename Char, SQLSMALLINT CType> void BoundColumn_text<Char, CType>::resize(std::uint64_t rows) {
+    values_.resize(checked_multiply(chars_per_value_, rows));
+    indicators_.resize(rows);
+}
+
+template <> void BoundColumn_narrow_text::visit(ColumnVisitor& visitor) const {
+    visitor.visit_text(description(), values_.data(), chars_per_value_, indicators_.data());
+}
+
+template <> void BoundColumn_wide_text::visit(ColumnVisitor& visitor) const {
+    visitor.visit_wtext(description(), values_.data(), chars_per_value_, indicators_.data());
+}
+
+BoundColumn_binary::BoundColumn_binary(ColumnDescription description) : BoundColumn(std::move(description)) {
+    bytes_per_value_ =
+        boost::numeric_cast<std::uint64_t>(static_cast<std::int64_t>(this->description().column_size));
+}
+
+bool BoundColumn_binary::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_BINARY, values_.data(),
+                                       boost::numeric_cast<SQLLEN>(bytes_per_value_), indicators_.data()),
+                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+    return true;
+}
+
+void BoundColumn_binary::resize(std::uint64_t rows) {
+    values_.resize(checked_multiply(bytes_per_value_, rows));
+    indicators_.resize(rows);
+}
+
+namespace {
+
+std::string unsupported_text(const ColumnDescription& description, const std::string& type_text) {
+    return (boost::format(
+                "Error: could not read data from db, column format for column: \"%1%\" not supported "
+                "(%2%)") %
+            description.name % type_text)
+        .str();
+}
+
+} // namespace
+
+void BoundColumn_Unsupported::visit(ColumnVisitor&) const {
+    throw LibraryBug(unsupported_text(description(), type_text_));
+}
+
+template class BoundColumn_T_Base<unsigned char, SQL_C_BIT>;
+template class BoundColumn_T_Base<SQL_NUMERIC_STRUCT, SQL_C_NUMERIC>;
+template class BoundColumn_T<signed char, SQL_C_STINYINT>;
+template class BoundColumn_T<unsigned char, SQL_C_UTINYINT>;
+template class BoundColumn_T<short, SQL_C_SSHORT>;
+template class BoundColumn_T<unsigned short, SQL_C_USHORT>;
+template class BoundColumn_T<std::int32_t, SQL_C_SLONG>;
+template class BoundColumn_T<std::uint32_t, SQL_C_ULONG>;
+template class BoundColumn_T<float, SQL_C_FLOAT>;
+template class BoundColumn_T<double, SQL_C_DOUBLE>;
+template class BoundColumn_T<std::int64_t, SQL_C_SBIGINT>;
+template class BoundColumn_T<std::uint64_t, SQL_C_UBIGINT>;
+template class BoundColumn_T<DATE_STRUCT, SQL_C_TYPE_DATE>;
+template class BoundColumn_T<TIME_STRUCT, SQL_C_TYPE_TIME>;
+template class BoundColumn_T<TIMESTAMP_STRUCT, SQL_C_TYPE_TIMESTAMP>;
+template class BoundColumn_text<unsigned char, SQL_C_CHAR>;
+template class BoundColumn_text<char16_t, SQL_C_WCHAR>;
+
+std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& description, bool allow_unsupported,
+                                               SQLSMALLINT numeric_target_type,
+                                               std::optional<std::int32_t> precision,
+                                               std::optional<std::int32_t> scale) {
+    const auto unsupported = [&](const char* type_text) -> std::shared_ptr<BoundColumn> {
+        if (!allow_unsupported)
+            throw LibraryBug(unsupported_text(description, type_text));
+        return std::make_shared<BoundColumn_Unsupported>(description, type_text);
+    };
+    const bool is_unsigned = description.is_unsigned;
+    switch (description.data_type) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+        return std::make_shared<BoundColumn_narrow_text>(description);
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return std::make_shared<BoundColumn_wide_text>(description);
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+        return std::make_shared<BoundColumn_binary>(description);
+    case SQL_BIT:
+        return std::make_shared<BoundColumn_BIT>(description);
+    case SQL_TINYINT:
+        if (is_unsigned)
+            return std::make_shared<BoundColumn_T<unsigned char, SQL_C_UTINYINT>>(description);
+        return std::make_shared<BoundColumn_T<signed char, SQL_C_STINYINT>>(description);
+    case SQL_SMALLINT:
+        if (is_unsigned)
+            return std::make_shared<BoundColumn_T<unsigned short, SQL_C_USHORT>>(description);
+        return std::make_shared<BoundColumn_T<short, SQL_C_SSHORT>>(description);
+    case SQL_INTEGER:
+        if (is_unsigned)
+            return std::make_shared<BoundColumn_T<std::uint32_t, SQL_C_ULONG>>(description);
+        return std::make_shared<BoundColumn_T<std::int32_t, SQL_C_SLONG>>(description);
+    case SQL_BIGINT:
+        if (is_unsigned) {
+            if (description.column_size != 20)
+                throw LibraryBug("Expected bigint column_size=20");
+            return std::make_shared<BoundColumn_T<std::uint64_t, SQL_C_UBIGINT>>(description);
+        }
+        if (description.column_size != 19)
+            throw LibraryBug("Expected bigint column_size=19");
+        return std::make_shared<BoundColumn_T<std::int64_t, SQL_C_SBIGINT>>(description);
+    case SQL_REAL:
+        return std::make_shared<BoundColumn_T<float, SQL_C_FLOAT>>(description);
+    case SQL_DECIMAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return std::make_shared<BoundColumn_T<double, SQL_C_DOUBLE>>(description);
+    case SQL_NUMERIC: {
+        if (numeric_target_type == SQL_NUMERIC)
+            return std::make_shared<BoundColumn_Numeric>(description, precision, scale);
+        ColumnDescription as_target = description;
+        as_target.data_type = numeric_target_type;
+        return make_bound_column(as_target, allow_unsupported, numeric_target_type, precision, scale);
+    }
+    case SQL_TYPE_DATE:
+        return std::make_shared<BoundColumn_T<DATE_STRUCT, SQL_C_TYPE_DATE>>(description);
+    case SQL_TYPE_TIME:
+        return std::make_shared<BoundColumn_T<TIME_STRUCT, SQL_C_TYPE_TIME>>(description);
+    case SQL_TYPE_TIMESTAMP:
+        return std::make_shared<BoundColumn_T<TIMESTAMP_STRUCT, SQL_C_TYPE_TIMESTAMP>>(description);
+    case SQL_UNKNOWN_TYPE:
+        return unsupported("unknown type");
+    case SQL_DATETIME:
+        return unsupported("datetime");
+    case SQL_LONGVARCHAR:
+        return unsupported("long text");
+    case SQL_WLONGVARCHAR:
+        return unsupported("long wide-text");
+    case SQL_LONGVARBINARY:
+        return unsupported("large binary");
+    default:
+        return unsupported("unknown enumeration");
+    }
+}
+
+} // namespace tarvodbc

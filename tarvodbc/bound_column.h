@@ -1,0 +1,182 @@
+#pragma once
+
+#include "column_description.h"
+#include "column_visitor.h"
+#include "guarded_array.h"
+
+#include <sql.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvodbc {
+
+class Statement;
+
+// Lets the owning statement reach the binding operations; nothing else calls them.
+class AccessForStatement {};
+
+// The arrays into which the driver writes one result column for a whole block of rows.
+class BoundColumn : public AccessForStatement {
+public:
+    explicit BoundColumn(ColumnDescription description) : description_(std::move(description)) {}
+    virtual ~BoundColumn() = default;
+    BoundColumn(const BoundColumn&) = delete;
+    BoundColumn& operator=(const BoundColumn&) = delete;
+
+    // Belonging to one statement at a time keeps two statements from binding the same arrays.
+    virtual void associate(const Statement* statement);
+    virtual bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) = 0;
+    virtual void resize(std::uint64_t rows) = 0;
+    virtual std::uint64_t bytes_per_row() const = 0;
+    virtual void rearm() = 0;
+    virtual void check_overrun() const = 0;
+    virtual void visit(ColumnVisitor& visitor) const = 0;
+
+    const ColumnDescription& description() const { return description_; }
+    const Statement* statement() const { return statement_; }
+
+private:
+    const Statement* statement_ = nullptr;
+    ColumnDescription description_;
+};
+
+template <typename T, SQLSMALLINT CType> class BoundColumn_T_Base : public BoundColumn {
+public:
+    using BoundColumn::BoundColumn;
+
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+    void resize(std::uint64_t rows) override {
+        values_.resize(rows);
+        indicators_.resize(rows);
+    }
+    std::uint64_t bytes_per_row() const override { return sizeof(T) + sizeof(SQLLEN); }
+    void rearm() override {
+        values_.rearm();
+        indicators_.rearm();
+    }
+    void check_overrun() const override {
+        values_.check_guard();
+        indicators_.check_guard();
+    }
+
+    const T* values() const { return values_.data(); }
+    const SQLLEN* indicators() const { return indicators_.data(); }
+
+protected:
+    GuardedArray<T> values_;
+    GuardedArray<SQLLEN> indicators_;
+};
+
+template <typename T, SQLSMALLINT CType> class BoundColumn_T : public BoundColumn_T_Base<T, CType> {
+public:
+    using BoundColumn_T_Base<T, CType>::BoundColumn_T_Base;
+    void visit(ColumnVisitor& visitor) const override;
+};
+
+class BoundColumn_BIT : public BoundColumn_T_Base<unsigned char, SQL_C_BIT> {
+public:
+    using BoundColumn_T_Base::BoundColumn_T_Base;
+    void visit(ColumnVisitor& visitor) const override {
+        visitor.visit_bit(description(), values(), indicators());
+    }
+};
+
+class BoundColumn_Numeric : public BoundColumn_T_Base<SQL_NUMERIC_STRUCT, SQL_C_NUMERIC> {
+public:
+    BoundColumn_Numeric(ColumnDescription description, std::optional<std::int32_t> precision,
+                        std::optional<std::int32_t> scale)
+        : BoundColumn_T_Base(std::move(description)), precision_(precision), scale_(scale) {}
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+    void visit(ColumnVisitor& visitor) const override {
+        visitor.visit_numeric(description(), values(), indicators());
+    }
+
+private:
+    std::optional<std::int32_t> precision_;
+    std::optional<std::int32_t> scale_;
+};
+
+// Narrow (SQLCHAR, SQL_C_CHAR) or wide (UTF-16, SQL_C_WCHAR) text; one extra character per value
+// leaves room for the terminator the driver writes.
+template <typename Char, SQLSMALLINT CType> class BoundColumn_text : public BoundColumn {
+public:
+    explicit BoundColumn_text(ColumnDescription description);
+
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+    void resize(std::uint64_t rows) override;
+    std::uint64_t bytes_per_row() const override { return bytes_per_value_ + sizeof(SQLLEN); }
+    void rearm() override {
+        values_.rearm();
+        indicators_.rearm();
+    }
+    void check_overrun() const override {
+        values_.check_guard();
+        indicators_.check_guard();
+    }
+    void visit(ColumnVisitor& visitor) const override;
+
+    std::uint64_t chars_per_value() const { return chars_per_value_; }
+
+private:
+    std::uint64_t chars_per_value_;
+    std::uint64_t bytes_per_value_;
+    GuardedArray<Char> values_;
+    GuardedArray<SQLLEN> indicators_;
+};
+
+using BoundColumn_narrow_text = BoundColumn_text<unsigned char, SQL_C_CHAR>;
+using BoundColumn_wide_text = BoundColumn_text<char16_t, SQL_C_WCHAR>;
+
+class BoundColumn_binary : public BoundColumn {
+public:
+    explicit BoundColumn_binary(ColumnDescription description);
+
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+    void resize(std::uint64_t rows) override;
+    std::uint64_t bytes_per_row() const override { return bytes_per_value_ + sizeof(SQLLEN); }
+    void rearm() override {
+        values_.rearm();
+        indicators_.rearm();
+    }
+    void check_overrun() const override {
+        values_.check_guard();
+        indicators_.check_guard();
+    }
+    void visit(ColumnVisitor& visitor) const override {
+        visitor.visit_binary(description(), values_.data(), bytes_per_value_, indicators_.data());
+    }
+
+private:
+    std::uint64_t bytes_per_value_;
+    GuardedArray<unsigned char> values_;
+    GuardedArray<SQLLEN> indicators_;
+};
+
+// A column the layer cannot read: never bound, and reading it names the column and its type.
+class BoundColumn_Unsupported : public BoundColumn {
+public:
+    BoundColumn_Unsupported(ColumnDescription description, std::string type_text)
+        : BoundColumn(std::move(description)), type_text_(std::move(type_text)) {}
+
+    bool bind(SQLHSTMT, SQLUSMALLINT) override { return false; }
+    void resize(std::uint64_t) override {}
+    std::uint64_t bytes_per_row() const override { return 0; }
+    void rearm() override {}
+    void check_overrun() const override {}
+    void visit(ColumnVisitor& visitor) const override;
+
+private:
+    std::string type_text_;
+};
+
+// Picks the column class for a described column. Unsupported types throw at once unless allowed.
+std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& description,
+                                               bool allow_unsupported = false,
+                                               SQLSMALLINT numeric_target_type = SQL_DOUBLE,
+                                               std::optional<std::int32_t> precision = std::nullopt,
+                                               std::optional<std::int32_t> scale = std::nullopt);
+
+} // namespace tarvodbc

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "guarded_buffers.h"
+
+#include <sql.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tarvodbc {
+
+class Statement;
+
+// One ODBC connection, always read-only. Shared ownership: statements keep their connection alive.
+// Users disconnect and retire it when done; destruction cleans up whatever is left without throwing.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static std::shared_ptr<Connection> create();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void connect(const std::string& connection_string);
+    // Lets the driver manager ask the user; keeps the completed connection string.
+    void connect_with_prompt(void* parent_window = nullptr);
+    void disconnect();
+    void retire();
+
+    bool is_connected() const { return connected_; }
+    bool is_retired() const { return retired_; }
+    const std::string& connection_string() const { return connection_string_; }
+    char identifier_quote_char() const { return identifier_quote_char_; }
+    bool supports_primary_keys() const { return primary_keys_supported_; }
+
+    std::string get_info_string(SQLUSMALLINT info_type);
+
+    SQLHDBC handle() const;
+    // Throws "Statement already in child list" for a statement that is there already.
+    void add_statement(Statement* statement);
+    bool remove_statement(Statement* statement) noexcept;
+    std::size_t statement_count() const { return statements_.size(); }
+
+    // Width of the row-status values this connection's driver writes: 0 unknown, 1 the standard two
+    // bytes, 2 four bytes, 3 more. Found by the first block fetch, then held to by every statement.
+    int row_status_width = 0;
+
+private:
+    Connection() = default;
+    void check_not_retired() const;
+    void after_connect();
+    void free_handle();
+
+    bool retired_ = false;
+    // Set once the handle exists and the environment knows us; a failed create has neither.
+    bool registered_ = false;
+    GuardedValue<SQLHANDLE> handle_;
+    bool connected_ = false;
+    std::string connection_string_;
+    char identifier_quote_char_ = '\'';
+    bool primary_keys_supported_ = false;
+    std::set<Statement*> statements_;
+};
+
+} // namespace tarvodbc

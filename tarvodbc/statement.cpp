@@ -1,0 +1,419 @@
+#include "statement.h"
+
+#include "connection.h"
+#include "process_result.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <boost/format.hpp>
+#include <boost/numeric/conversion/cast.hpp>
+#include <utf8cpp/utf8.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+
+namespace tarvodbc {
+
+namespace {
+
+constexpr unsigned char row_status_fill = 0xFE;
+constexpr std::uint64_t row_status_reserved_bytes = 10;
+
+} // namespace
+
+Statement::Statement(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+std::shared_ptr<Statement> Statement::create(const std::shared_ptr<Connection>& connection) {
+    if (!connection->is_connected())
+        throw LibraryBug("Statement expected conn to be connected");
+    std::shared_ptr<Statement> statement(new Statement(connection));
+    const SQLHDBC connection_handle = connection->handle();
+    TARVODBC_process_result(SQLAllocHandle(SQL_HANDLE_STMT, connection_handle, statement->handle_.ptr()),
+                            "SQLAllocHandle(SQL_HANDLE_STMT)", SQL_HANDLE_DBC, connection_handle);
+    statement->handle_.check_guard();
+    statement->handle_allocated_ = true;
+    const SQLHSTMT handle = statement->handle_.value();
+    TARVODBC_process_result(
+        SQLSetStmtAttr(handle, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+        "SQLSetStmtAttr(SQL_ATTR_ROW_BIND_TYPE)", SQL_HANDLE_STMT, handle);
+    TARVODBC_process_result(
+        SQLSetStmtAttr(handle, SQL_ATTR_ROWS_FETCHED_PTR, statement->rows_fetched_.ptr(), 0),
+        "SQLSetStmtAttr(SQL_ATTR_ROW_FETCHED_PTR)", SQL_HANDLE_STMT, handle);
+    connection->add_statement(statement.get());
+    return statement;
+}
+
+Statement::~Statement() {
+    if (!retired_ && handle_allocated_) {
+        refill_storage();
+        const SQLHSTMT handle = handle_.value();
+        try {
+            TARVODBC_process_result(SQLFreeStmt(handle, SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)",
+                                    SQL_HANDLE_STMT, handle);
+        } catch (const TarvOdbcError& error) {
+            std::cerr << "SERIOUS BUG: exception thrown while unbinding statement params " << error.message()
+                      << std::endl;
+        }
+        try {
+            unbind();
+        } catch (const TarvOdbcError& error) {
+            std::cerr << "SERIOUS BUG: exception thrown while unbinding statement columns " << error.message()
+                      << std::endl;
+        }
+        try {
+            TARVODBC_process_result(SQLFreeStmt(handle, SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)", SQL_HANDLE_STMT,
+                                    handle);
+        } catch (const TarvOdbcError& error) {
+            std::cerr << "SERIOUS BUG: exception thrown while resetting statement cursor " << error.message()
+                      << std::endl;
+        }
+        try {
+            TARVODBC_process_result(SQLFreeHandle(SQL_HANDLE_STMT, handle), "SQLFreeHandle(SQL_HANDLE_STMT)",
+                                    SQL_HANDLE_STMT, handle);
+        } catch (const TarvOdbcError& error) {
+            std::cerr << "SERIOUS BUG: exception thrown while freeing statement handle " << error.message()
+                      << std::endl;
+        }
+        if (!connection_->remove_statement(this))
+            std::cerr << "Statement not in child list" << std::endl;
+    }
+    for (auto& [number, column] : columns_)
+        column->associate(nullptr);
+    std::free(row_status_);
+}
+
+void Statement::check_not_retired() const {
+    if (retired_)
+        throw LibraryBug("Should not be retired");
+}
+
+void Statement::prepare(const std::string& query) {
+    check_not_retired();
+    if (prepared_)
+        throw LibraryBug("Statement has been prepared and cursor has not been reset prior to prepare");
+    if (executed_)
+        throw LibraryBug("Statement has executed and cursor has not been reset prior to prepare");
+    boost::numeric_cast<SQLINTEGER>(query.size());
+    std::u16string wide;
+    utf8::utf8to16(query.begin(), query.end(), std::back_inserter(wide));
+    const SQLHSTMT handle = handle_.value();
+    TARVODBC_process_result(SQLPrepareW(handle,
+                                        wide.empty() ? nullptr : reinterpret_cast<SQLWCHAR*>(wide.data()),
+                                        boost::numeric_cast<SQLINTEGER>(wide.size())),
+                            "SQLPrepareW", SQL_HANDLE_STMT, handle);
+    prepared_ = true;
+}
+
+SQLSMALLINT Statement::execute() {
+    check_not_retired();
+    if (!prepared_)
+        throw LibraryBug("Statement must be prepared before executed");
+    if (executed_)
+        throw LibraryBug("Statement has executed and cursor has not been reset prior to execute");
+    const SQLHSTMT handle = handle_.value();
+    row_count_.rearm();
+    TARVODBC_process_result(
+        SQLSetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0),
+        "SQLSetStmtAttr(SQL_ATTR_ROW_ARRAY_SIZE)", SQL_HANDLE_STMT, handle);
+    TARVODBC_process_result(SQLExecute(handle), "SQLExecute", SQL_HANDLE_STMT, handle);
+    executed_ = true;
+    return post_execute();
+}
+
+SQLSMALLINT Statement::post_execute() {
+    check_not_retired();
+    if (!executed_)
+        throw LibraryBug("Statement must be executed before post_execute() is called");
+    const SQLHSTMT handle = handle_.value();
+    TARVODBC_process_result(SQLRowCount(handle, row_count_.ptr()), "SQLRowCount", SQL_HANDLE_STMT, handle);
+    column_count_.rearm();
+    TARVODBC_process_result(SQLNumResultCols(handle, column_count_.ptr()), "SQLNumResultCols",
+                            SQL_HANDLE_STMT, handle);
+    column_count_.check_guard();
+    descriptions_.clear();
+    const SQLSMALLINT count = column_count_.value();
+    for (SQLSMALLINT c = 1; c <= count; ++c) {
+        try {
+            describe_column(static_cast<SQLUSMALLINT>(c));
+        } catch (const DetectedDescribeColBug&) {
+            std::cerr << "DETECTED SQLDescribeColW bug, ignoring this column" << std::endl;
+        }
+    }
+    return count;
+}
+
+bool Statement::describe_column(SQLUSMALLINT c) {
+    const SQLHSTMT handle = handle_.value();
+    for (;;) {
+        name_.rearm();
+        name_length_.rearm();
+        data_type_.rearm();
+        column_size_.rearm();
+        decimal_digits_.rearm();
+        nullable_.rearm();
+        const SQLRETURN rc = SQLDescribeColW(handle, c, reinterpret_cast<SQLWCHAR*>(name_.data()),
+                                             name_.declared_length(), name_length_.ptr(), data_type_.ptr(),
+                                             column_size_.ptr(), decimal_digits_.ptr(), nullable_.ptr());
+        name_length_.check_guard();
+        name_.check_guard();
+        data_type_.check_guard();
+        column_size_.check_guard();
+        decimal_digits_.check_guard();
+        nullable_.check_guard();
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+            TARVODBC_process_result(rc, "SQLDescribeColW", SQL_HANDLE_STMT, handle);
+            throw LibraryBug("Expected process_result to throw");
+        }
+        const SQLSMALLINT length = name_length_.value();
+        bool is_null = false;
+        if (length == SQL_NULL_DATA) {
+            is_null = true;
+        } else if (length == SQL_NO_TOTAL) {
+            throw LibraryBug("Does not support SQL_NO_TOTAL");
+        } else if (length < 0) {
+            std::cerr << "Weird response from SQLDescribeColW, wanted a column name buffer size=" << length
+                      << std::endl
+                      << " ... ignoring this column" << std::endl;
+            throw DetectedDescribeColBug();
+        }
+        if (!is_null && length + 1 > name_.capacity()) {
+            name_.resize(length + 1);
+            if (rc != SQL_SUCCESS_WITH_INFO)
+                throw LibraryBug("Expected SQL_SUCCESS_WITH_INFO");
+            continue;
+        }
+        TARVODBC_process_result(rc, "SQLDescribeColW", SQL_HANDLE_STMT, handle);
+        name_.set_wanted(is_null);
+
+        unsigned_attribute_.rearm();
+        *unsigned_attribute_.ptr() = 0;
+        const SQLRETURN attribute_rc =
+            SQLColAttributeW(handle, c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, unsigned_attribute_.ptr());
+        unsigned_attribute_.check_guard();
+        try {
+            TARVODBC_process_result(attribute_rc, "SQLColAttributeW(SQL_DESC_UNSIGNED)", SQL_HANDLE_STMT,
+                                    handle);
+        } catch (...) {
+            // Drivers of the ODBC 2 era only answer the older call.
+            if (attribute_rc != SQL_INVALID_HANDLE)
+                throw;
+            unsigned_attribute_.rearm();
+            *unsigned_attribute_.ptr() = 0;
+            const SQLRETURN older_rc = SQLColAttributesW(handle, c, SQL_COLUMN_UNSIGNED, nullptr, 0, nullptr,
+                                                         unsigned_attribute_.ptr());
+            unsigned_attribute_.check_guard();
+            if (older_rc != SQL_SUCCESS && older_rc != SQL_SUCCESS_WITH_INFO)
+                throw;
+        }
+        descriptions_.push_back({name_.read_string(), data_type_.value(), column_size_.value(),
+                                 decimal_digits_.value(), nullable_.value() != SQL_NO_NULLS,
+                                 unsigned_attribute_.value() != 0});
+        return true;
+    }
+}
+
+std::vector<ColumnDescription> Statement::describe_columns() const {
+    check_not_retired();
+    return descriptions_;
+}
+
+SQLLEN Statement::row_count() const {
+    check_not_retired();
+    return row_count_.value();
+}
+
+void Statement::associate_column(SQLUSMALLINT column_number, std::shared_ptr<BoundColumn> column) {
+    check_not_retired();
+    if (columns_.count(column_number) != 0)
+        throw LibraryBug("Column index already associated");
+    column->associate(this);
+    columns_.emplace(column_number, std::move(column));
+}
+
+void Statement::resize_row_status(std::uint64_t rows) {
+    const std::uint64_t bytes = checked_multiply(rows + 1, row_status_reserved_bytes);
+    void* grown = std::realloc(row_status_, bytes);
+    if (grown == nullptr) {
+        std::free(row_status_);
+        row_status_ = nullptr;
+        row_status_count_ = 0;
+        throw utils::bad_alloc_bytes(bytes);
+    }
+    row_status_ = static_cast<unsigned char*>(grown);
+    row_status_count_ = rows;
+    rearm_row_status();
+}
+
+void Statement::rearm_row_status() {
+    if (row_status_ != nullptr)
+        std::memset(row_status_, row_status_fill, (row_status_count_ + 1) * row_status_reserved_bytes);
+}
+
+void Statement::bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_rows) {
+    check_not_retired();
+    if (bound_)
+        throw LibraryBug("Columns must be unbound before being rebound");
+    std::uint64_t bytes_per_row = row_status_reserved_bytes;
+    for (const auto& [number, column] : columns_)
+        bytes_per_row += column->bytes_per_row();
+    std::uint64_t rows = max_bytes / bytes_per_row;
+    if (rows == 0)
+        throw LibraryBug((boost::format("Could not bind columns within max bytes specified. Max=%1%, Minimum "
+                                        "required=%2%") %
+                          max_bytes % bytes_per_row)
+                             .str());
+    if (max_rows) {
+        if (*max_rows == 0)
+            throw LibraryBug("Must specify max_rows > 0, if specified at all");
+        rows = std::min(rows, *max_rows);
+    }
+    rows = std::min(rows, max_rows_per_block);
+
+    const SQLHSTMT handle = handle_.value();
+    resize_row_status(rows);
+    TARVODBC_process_result(SQLSetStmtAttr(handle, SQL_ATTR_ROW_STATUS_PTR, row_status_, 0),
+                            "SQLSetStmtAttr(SQL_ATTR_ROW_STATUS_PTR)", SQL_HANDLE_STMT, handle);
+    TARVODBC_process_result(SQLSetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE,
+                                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0),
+                            "SQLSetStmtAttr(SQL_ATTR_ROW_ARRAY_SIZE)", SQL_HANDLE_STMT, handle);
+    for (auto& [number, column] : columns_) {
+        column->resize(rows);
+        if (column->bind(handle, number))
+            ++bound_column_count_;
+    }
+    bound_ = true;
+}
+
+int Statement::detect_row_status_width() const {
+    const auto untouched = [this](std::uint64_t offset) {
+        if (offset >= (row_status_count_ + 1) * row_status_reserved_bytes)
+            throw LibraryBug("Asking to check overrun outside of buffer");
+        return row_status_[offset] == row_status_fill;
+    };
+    const std::uint64_t n = row_status_count_;
+    if (n == 0) {
+        if (!untouched(0) || !untouched(1))
+            throw LibraryBug("row_status has buffer overrun even with no elements");
+        return 0;
+    }
+    if (untouched(2 * n))
+        return 1;
+    if (untouched(4 * n))
+        return 2;
+    return 3;
+}
+
+bool Statement::fetch() {
+    check_not_retired();
+    if (!executed_)
+        throw LibraryBug("Statement must be executed before it can fetch");
+    if (!bound_)
+        throw LibraryBug("Statement must be bound before fetched");
+    if (bound_column_count_ == 0)
+        return false;
+    rows_fetched_.rearm();
+    rearm_row_status();
+    for (auto& [number, column] : columns_)
+        column->rearm();
+    const SQLHSTMT handle = handle_.value();
+    const SQLRETURN rc = SQLFetchScroll(handle, SQL_FETCH_NEXT, 0);
+    for (const auto& [number, column] : columns_)
+        column->check_overrun();
+
+    const int width = detect_row_status_width();
+    // At the end of the result a driver may write no status at all; that says nothing about its width.
+    const bool nothing_written = rc == SQL_NO_DATA && width == 1;
+    if (width != 0 && !nothing_written) {
+        if (connection_->row_status_width == 0)
+            connection_->row_status_width = width;
+        else if (connection_->row_status_width != width)
+            throw LibraryBug("Detected inconsistent overruns for row_status");
+        if (connection_->row_status_width == 0)
+            throw LibraryBug("PLEASE REPORT: detected_row_status_bug cannot be unknown");
+    }
+    if (rc == SQL_NO_DATA)
+        return false;
+    TARVODBC_process_result(rc, "SQLFetchScroll", SQL_HANDLE_STMT, handle);
+    if (rows_fetched() > 0) {
+        const int known = connection_->row_status_width;
+        if (known == 0)
+            throw LibraryBug("PLEASE REPORT: invalid ODBC row_status_bug (unknown)");
+        if (known < 1 || known > 3)
+            throw LibraryBug("PLEASE REPORT: invalid ODBC row_status_bug");
+    }
+    return true;
+}
+
+std::uint32_t Statement::rows_fetched() const {
+    return static_cast<std::uint32_t>(rows_fetched_.value() & 0xFFFFFFFFu);
+}
+
+void Statement::reset_params() {
+    check_not_retired();
+    const SQLHSTMT handle = handle_.value();
+    TARVODBC_process_result(SQLFreeStmt(handle, SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)",
+                            SQL_HANDLE_STMT, handle);
+}
+
+void Statement::unbind() {
+    check_not_retired();
+    if (bound_) {
+        const SQLHSTMT handle = handle_.value();
+        TARVODBC_process_result(SQLFreeStmt(handle, SQL_UNBIND), "SQLFreeStmt(SQL_UNBIND)", SQL_HANDLE_STMT,
+                                handle);
+        bound_ = false;
+        bound_column_count_ = 0;
+    }
+    for (auto& [number, column] : columns_)
+        column->associate(nullptr);
+    columns_.clear();
+}
+
+void Statement::close() {
+    check_not_retired();
+    const SQLHSTMT handle = handle_.value();
+    TARVODBC_process_result(SQLFreeStmt(handle, SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)", SQL_HANDLE_STMT,
+                            handle);
+    prepared_ = false;
+    executed_ = false;
+    descriptions_.clear();
+}
+
+void Statement::reset() {
+    reset_params();
+    unbind();
+    close();
+}
+
+void Statement::refill_storage() {
+    rows_fetched_.rearm();
+    rearm_row_status();
+    row_count_.rearm();
+}
+
+void Statement::retire() {
+    check_not_retired();
+    if (executed_)
+        throw LibraryBug("Statement has executed and cursor has not been reset");
+    if (prepared_)
+        throw LibraryBug("Statement has been prepared and has not been reset");
+    if (bound_)
+        throw LibraryBug("Statement has been bound and has not been reset");
+    if (!columns_.empty())
+        throw LibraryBug("Statement has associated columns");
+    const SQLHSTMT handle = handle_.value();
+    TARVODBC_process_result(SQLFreeHandle(SQL_HANDLE_STMT, handle), "SQLFreeHandle(SQL_HANDLE_STMT)",
+                            SQL_HANDLE_STMT, handle);
+    handle_.rearm();
+    refill_storage();
+    const bool was_listed = connection_->remove_statement(this);
+    retired_ = true;
+    if (!was_listed)
+        throw LibraryBug("Statement not in child list");
+}
+
+} // namespace tarvodbc
