@@ -64,7 +64,9 @@ void Settings::merge(const Settings& other) {
         values_[k] = v;
 }
 
-bool Settings::has(const std::string& key) const { return values_.count(upper(key)) != 0; }
+bool Settings::has(const std::string& key) const {
+    return values_.count(upper(key)) != 0;
+}
 
 std::string Settings::get(const std::string& key, const std::string& fallback) const {
     const auto it = values_.find(upper(key));
@@ -125,7 +127,8 @@ void Diagnostics::add_from_settings(const Settings& settings, long long default_
     }
 }
 
-std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const char* function, long long attribute) {
+std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const char* function,
+                                  long long attribute) {
     const long long count = ++h->calls[function];
     const std::string list = upper(settings.get("Fail"));
     if (list.empty())
@@ -147,7 +150,7 @@ std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const cha
         return std::nullopt;
     const auto rc = static_cast<SQLRETURN>(settings.get_int("Rc", SQL_ERROR));
     h->diag.reset(rc);
-    h->diag.add_from_settings(settings, rc == SQL_ERROR || rc == SQL_SUCCESS_WITH_INFO ? 1 : 0);
+    h->diag.add_for_code(settings, rc);
     trace("  injected %s -> %d", function, rc);
     return rc;
 }

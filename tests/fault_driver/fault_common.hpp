@@ -59,8 +59,13 @@ struct Diagnostics {
     void add(const std::string& state, SQLINTEGER native, const std::string& message) {
         records.push_back({state, native, "[KavelFault]" + message});
     }
-    // Appends the records described by "Records=N;State<i>=;Native<i>=;Msg<i>=;MsgLen<i>=" (raw text, no prefix).
+    // Appends the records described by "Records=N;State<i>=;Native<i>=;Msg<i>=;MsgLen<i>=" (raw text, no
+    // prefix).
     void add_from_settings(const Settings& settings, long long default_count);
+    // The same for a fault that returns rc: without "Records=", one record when rc promises diagnostics.
+    void add_for_code(const Settings& settings, SQLRETURN rc) {
+        add_from_settings(settings, rc == SQL_ERROR || rc == SQL_SUCCESS_WITH_INFO ? 1 : 0);
+    }
 };
 
 enum class Kind : std::uint32_t { env = 0x4b564531, dbc = 0x4b564432, stmt = 0x4b565333, desc = 0x4b564434 };
@@ -129,13 +134,15 @@ bool put_narrow(const std::string& text, SQLCHAR* buffer, SQLLEN buffer_bytes, S
 SQLRETURN finish(Handle* h, SQLRETURN rc);
 SQLRETURN fail(Handle* h, const char* state, const std::string& message, SQLRETURN rc = SQL_ERROR);
 
-// The generic fault "Fail=<entry point>[,...]": the named entry point returns "Rc=" (SQL_ERROR by default) with
-// the records of "Records=", from its "FailFrom="-th call on the handle on (the first by default). "FailAttr="
-// limits an attribute or information entry point to one attribute number.
-std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const char* function, long long attribute = -1);
+// The generic fault "Fail=<entry point>[,...]": the named entry point returns "Rc=" (SQL_ERROR by default)
+// with the records of "Records=", from its "FailFrom="-th call on the handle on (the first by default).
+// "FailAttr=" limits an attribute or information entry point to one attribute number.
+std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const char* function,
+                                  long long attribute = -1);
 
 Stmt* create_statement(Dbc* dbc);
-// Whether this build exports SQLPrimaryKeysW; the driver manager reports the function as supported exactly then.
+// Whether this build exports SQLPrimaryKeysW; the driver manager reports the function as supported exactly
+// then.
 bool primary_keys_exported();
 // Opens a result set described by keywords, as catalog functions do.
 SQLRETURN run_catalog_query(SQLHSTMT handle, const char* function, const std::string& definition);

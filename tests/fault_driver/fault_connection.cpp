@@ -65,7 +65,8 @@ Settings dsn_settings(const std::string& dsn) {
     std::string text;
     for (const char* k = keys.data(); *k != '\0' && k < keys.data() + keys.size(); k += std::strlen(k) + 1) {
         std::vector<char> value(4096, '\0');
-        SQLGetPrivateProfileString(dsn.c_str(), k, "", value.data(), static_cast<int>(value.size()), "odbc.ini");
+        SQLGetPrivateProfileString(dsn.c_str(), k, "", value.data(), static_cast<int>(value.size()),
+                                   "odbc.ini");
         text += std::string(k) + "={" + value.data() + "};";
     }
     s.parse(text);
@@ -256,8 +257,8 @@ void overrun(void* buffer, std::size_t offset, long long bytes) {
     std::memset(static_cast<unsigned char*>(buffer) + offset, 'Z', static_cast<std::size_t>(bytes));
 }
 
-SQLRETURN get_info(Dbc* dbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT buffer_length, SQLSMALLINT* length,
-                   bool wide) {
+SQLRETURN get_info(Dbc* dbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT buffer_length,
+                   SQLSMALLINT* length, bool wide) {
     dbc->diag.reset();
     if (!dbc->connected)
         return fail(dbc, "08003", "Connection not open");
@@ -266,14 +267,15 @@ SQLRETURN get_info(Dbc* dbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bu
     if (faulty && s.fault("info_rc")) {
         const SQLRETURN rc = static_cast<SQLRETURN>(s.get_int("Rc", SQL_ERROR));
         dbc->diag.reset(rc);
-        dbc->diag.add_from_settings(s, rc == SQL_ERROR ? 1 : 0);
+        dbc->diag.add_for_code(s, rc);
         return rc;
     }
     if (!is_string_info(type)) {
         SQLUINTEGER v = 0;
         const std::size_t width = numeric_info(type, &v);
         if (width == 0)
-            return fail(dbc, "HY096", "Information type " + std::to_string(type) + " not known to this driver");
+            return fail(dbc, "HY096",
+                        "Information type " + std::to_string(type) + " not known to this driver");
         if (value != nullptr) {
             if (width == 2)
                 *static_cast<SQLUSMALLINT*>(value) = static_cast<SQLUSMALLINT>(v);
@@ -343,7 +345,7 @@ SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCH
     if (s.fault("connect_rc")) {
         const SQLRETURN rc = static_cast<SQLRETURN>(s.get_int("Rc", SQL_ERROR));
         dbc->diag.reset(rc);
-        dbc->diag.add_from_settings(s, 0);
+        dbc->diag.add_for_code(s, rc);
         dbc->connected = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
         dbc->disconnect_failures = 0;
         return rc;
@@ -446,7 +448,6 @@ SQLRETURN free_handle(SQLSMALLINT type, SQLHANDLE handle) {
             return SQL_INVALID_HANDLE;
         if (!env->connections.empty())
             return fail(env, "HY010", "Connections still allocated");
-        env->kind = Kind{0};
         delete env;
         return SQL_SUCCESS;
     }
@@ -460,7 +461,6 @@ SQLRETURN free_handle(SQLSMALLINT type, SQLHANDLE handle) {
             std::lock_guard<std::mutex> lock(env_mutex);
             dbc->env->connections.erase(dbc);
         }
-        dbc->kind = Kind{0};
         delete dbc;
         return SQL_SUCCESS;
     }
@@ -477,8 +477,8 @@ SQLRETURN free_handle(SQLSMALLINT type, SQLHANDLE handle) {
 }
 
 template <typename Char>
-SQLRETURN get_diag_rec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT number, Char* state, SQLINTEGER* native,
-                       Char* message, SQLSMALLINT max, SQLSMALLINT* length) {
+SQLRETURN get_diag_rec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT number, Char* state,
+                       SQLINTEGER* native, Char* message, SQLSMALLINT max, SQLSMALLINT* length) {
     Handle* h = any_handle(type, handle);
     if (h == nullptr)
         return SQL_INVALID_HANDLE;
@@ -576,8 +576,8 @@ SQLRETURN get_diag_field(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT number,
         return SQL_ERROR;
     }
     SQLLEN full = 0;
-    const bool truncated =
-        wide ? put_wide_bytes(text, info, max, &full) : put_narrow(text, static_cast<SQLCHAR*>(info), max, &full);
+    const bool truncated = wide ? put_wide_bytes(text, info, max, &full)
+                                : put_narrow(text, static_cast<SQLCHAR*>(info), max, &full);
     if (length != nullptr)
         *length = static_cast<SQLSMALLINT>(full);
     return truncated && info != nullptr ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
@@ -626,8 +626,8 @@ SQLRETURN set_connect_attr(Dbc* dbc, SQLINTEGER attribute, SQLPOINTER value) {
     }
 }
 
-SQLRETURN get_connect_attr(Dbc* dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER max, SQLINTEGER* length,
-                           bool wide) {
+SQLRETURN get_connect_attr(Dbc* dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER max,
+                           SQLINTEGER* length, bool wide) {
     dbc->diag.reset();
     SQLUINTEGER v;
     switch (attribute) {
@@ -673,8 +673,8 @@ const SQLUSMALLINT implemented[] = {
     SQL_API_SQLENDTRAN,
 };
 
-// The driver manager answers the application's SQLGetFunctions from the entry points it found in this library,
-// but asks the driver for the full bitmap once after connecting; answer it truthfully.
+// The driver manager answers the application's SQLGetFunctions from the entry points it found in this
+// library, but asks the driver for the full bitmap once after connecting; answer it truthfully.
 SQLRETURN get_functions(Dbc* dbc, SQLUSMALLINT function, SQLUSMALLINT* supported) {
     dbc->diag.reset();
     auto has = [](SQLUSMALLINT f) {
@@ -721,9 +721,9 @@ SQLRETURN fail(Handle* h, const char* state, const std::string& message, SQLRETU
 
 using namespace kavel_fault;
 
-#define DBC_OR_INVALID(h)                                                                                   \
-    Dbc* dbc = as<Dbc>(h, Kind::dbc);                                                                       \
-    if (dbc == nullptr)                                                                                     \
+#define DBC_OR_INVALID(h)                                                                                    \
+    Dbc* dbc = as<Dbc>(h, Kind::dbc);                                                                        \
+    if (dbc == nullptr)                                                                                      \
     return SQL_INVALID_HANDLE
 
 extern "C" {
@@ -777,8 +777,8 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV handle, SQLINTEGER at
     return SQL_SUCCESS;
 }
 
-KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC handle, SQLINTEGER attribute, SQLPOINTER value,
-                                                        SQLINTEGER length) {
+KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC handle, SQLINTEGER attribute,
+                                                        SQLPOINTER value, SQLINTEGER length) {
     (void)length;
     trace("SQLSetConnectAttrW(%d,%ld)", attribute, static_cast<long>(reinterpret_cast<SQLLEN>(value)));
     DBC_OR_INVALID(handle);
@@ -793,8 +793,9 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC handle, SQLINTEGE
     return set_connect_attr(dbc, attribute, value);
 }
 
-KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLGetConnectAttrW(SQLHDBC handle, SQLINTEGER attribute, SQLPOINTER value,
-                                                        SQLINTEGER max, SQLINTEGER* length) {
+KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLGetConnectAttrW(SQLHDBC handle, SQLINTEGER attribute,
+                                                        SQLPOINTER value, SQLINTEGER max,
+                                                        SQLINTEGER* length) {
     trace("SQLGetConnectAttrW(%d)", attribute);
     DBC_OR_INVALID(handle);
     return get_connect_attr(dbc, attribute, value, max, length, true);
@@ -811,7 +812,8 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC handle, SQLHWND w
                                                        SQLSMALLINT in_len, SQLWCHAR* out, SQLSMALLINT out_max,
                                                        SQLSMALLINT* out_len, SQLUSMALLINT completion) {
     DBC_OR_INVALID(handle);
-    const SQLRETURN rc = driver_connect(dbc, window, from_wide(in, in_len), out, out_max, out_len, completion);
+    const SQLRETURN rc =
+        driver_connect(dbc, window, from_wide(in, in_len), out, out_max, out_len, completion);
     trace("  -> %d", rc);
     return rc;
 }

@@ -118,10 +118,12 @@ bool is_text(SQLSMALLINT t) {
            t == SQL_WLONGVARCHAR;
 }
 
-bool is_binary(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
+bool is_binary(SQLSMALLINT t) {
+    return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY;
+}
 
-// "Col<i>=name:type:size[:digits[:nullable[:unsigned]]]", "LongName<i>=<n>" (a name of n filler characters) and
-// "Val<i>=v1|v2|..." ('~' is NULL). The column count is "Cols=" or the highest numbered "Col<i>".
+// "Col<i>=name:type:size[:digits[:nullable[:unsigned]]]", "LongName<i>=<n>" (a name of n filler characters)
+// and "Val<i>=v1|v2|..." ('~' is NULL). The column count is "Cols=" or the highest numbered "Col<i>".
 std::vector<Column> parse_columns(const Settings& s) {
     long long count = s.get_int("Cols", -1);
     if (count < 0) {
@@ -185,7 +187,10 @@ std::optional<std::string> value_of(const Column& c, std::size_t column_index, l
         return std::string(buffer);
     default:
         if (is_text(c.type) || is_binary(c.type)) {
-            std::string v = "c" + std::to_string(column_index + 1) + "r" + std::to_string(row);
+            std::string v = "c";
+            v += std::to_string(column_index + 1);
+            v += 'r';
+            v += std::to_string(row);
             return v.size() > c.size ? v.substr(0, c.size) : v;
         }
         return std::to_string(row + 1);
@@ -329,7 +334,9 @@ void parse_numeric(const std::string& v, SQLSMALLINT precision, SQLSMALLINT scal
     }
 }
 
-template <typename T> void store(void* target, T value) { std::memcpy(target, &value, sizeof value); }
+template <typename T> void store(void* target, T value) {
+    std::memcpy(target, &value, sizeof value);
+}
 
 std::string binary_bytes(const std::string& v) {
     if (v.size() < 2 || v[0] != '0' || (v[1] != 'x' && v[1] != 'X'))
@@ -446,7 +453,8 @@ void write_width(void* base, std::size_t index, int width, SQLUSMALLINT value) {
 // "StatusWidth=2,4": the row-status width in bytes of the first, second, ... fetch; the last one repeats.
 int status_width(const Settings& s, long long fetch_number) {
     const std::vector<std::string> widths = split(s.get("StatusWidth", "2"), ',');
-    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(fetch_number - 1), widths.size() - 1);
+    const std::size_t i =
+        std::min<std::size_t>(static_cast<std::size_t>(fetch_number - 1), widths.size() - 1);
     const long w = std::strtol(widths[i].c_str(), nullptr, 0);
     return w == 4 || w == 8 ? static_cast<int>(w) : 2;
 }
@@ -594,7 +602,8 @@ SQLRETURN describe_col(Stmt* st, SQLUSMALLINT number, SQLWCHAR* name, SQLSMALLIN
         *digits = c.digits;
     if (nullable != nullptr)
         *nullable = c.nullable;
-    // "DescribeOverrun<i>=name|namelen|type|size|digits|nullable": one output of that column written too wide.
+    // "DescribeOverrun<i>=name|namelen|type|size|digits|nullable": one output of that column written too
+    // wide.
     const std::string what = upper(s.get("DescribeOverrun" + n));
     const long long bytes = s.get_int("OverrunBytes", 2);
     if (what == "NAME" && name != nullptr && name_max >= 0)
@@ -760,7 +769,8 @@ SQLRETURN get_stmt_attr(Stmt* st, SQLINTEGER attribute, SQLPOINTER value, SQLINT
     case SQL_ATTR_ROW_NUMBER:
         return put_ulen(static_cast<SQLULEN>(st->next_row));
     default:
-        return fail(st, "HY092", "Statement attribute " + std::to_string(attribute) + " not known to this driver");
+        return fail(st, "HY092",
+                    "Statement attribute " + std::to_string(attribute) + " not known to this driver");
     }
 }
 
@@ -884,9 +894,6 @@ Stmt* create_statement(Dbc* dbc) {
 
 void free_statement(Stmt* st) {
     st->dbc->statements.erase(st);
-    st->kind = Kind{0};
-    for (Desc* desc : {&st->ard, &st->apd, &st->ird, &st->ipd})
-        desc->kind = Kind{0};
     delete st;
 }
 
@@ -904,13 +911,13 @@ SQLRETURN run_catalog_query(SQLHSTMT handle, const char* function, const std::st
 
 using namespace kavel_fault;
 
-#define STMT_OR_INVALID(h)                                                                                  \
-    Stmt* st = as<Stmt>(h, Kind::stmt);                                                                     \
-    if (st == nullptr)                                                                                      \
+#define STMT_OR_INVALID(h)                                                                                   \
+    Stmt* st = as<Stmt>(h, Kind::stmt);                                                                      \
+    if (st == nullptr)                                                                                       \
     return SQL_INVALID_HANDLE
 
-#define INJECT(name, ...)                                                                                   \
-    if (const auto injected_rc = injected(st, st->settings, name, ##__VA_ARGS__))                           \
+#define INJECT(name, ...)                                                                                    \
+    if (const auto injected_rc = injected(st, st->settings, name, ##__VA_ARGS__))                            \
     return *injected_rc
 
 extern "C" {
@@ -978,18 +985,18 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT handle, SQLUSMALLI
     return describe_col(st, number, name, name_max, name_length, type, size, digits, nullable);
 }
 
-KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT handle, SQLUSMALLINT number, SQLUSMALLINT field,
-                                                      SQLPOINTER text, SQLSMALLINT max, SQLSMALLINT* length,
-                                                      SQLLEN* numeric) {
+KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT handle, SQLUSMALLINT number,
+                                                      SQLUSMALLINT field, SQLPOINTER text, SQLSMALLINT max,
+                                                      SQLSMALLINT* length, SQLLEN* numeric) {
     STMT_OR_INVALID(handle);
     trace("SQLColAttributeW(%u,%u)", number, field);
     INJECT("SQLColAttributeW", field);
     return col_attribute(st, number, field, text, max, length, numeric, true);
 }
 
-KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLColAttributesW(SQLHSTMT handle, SQLUSMALLINT number, SQLUSMALLINT field,
-                                                       SQLPOINTER text, SQLSMALLINT max, SQLSMALLINT* length,
-                                                       SQLLEN* numeric) {
+KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLColAttributesW(SQLHSTMT handle, SQLUSMALLINT number,
+                                                       SQLUSMALLINT field, SQLPOINTER text, SQLSMALLINT max,
+                                                       SQLSMALLINT* length, SQLLEN* numeric) {
     STMT_OR_INVALID(handle);
     trace("SQLColAttributesW(%u,%u)", number, field);
     INJECT("SQLColAttributesW", field);
@@ -1123,6 +1130,5 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLGetDescField(SQLHDESC handle, SQLSMALLIN
     trace("SQLGetDescField(rec=%d,field=%d)", record, field);
     return get_desc_field(desc, record, field, value);
 }
-
 
 } // extern "C"

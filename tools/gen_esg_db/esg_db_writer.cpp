@@ -64,7 +64,8 @@ constexpr std::string_view tensor_index_text =
     "CREATE INDEX idx_tensor_solution ON SeismicMomentTensor (TrgID, SiteID, ModTime);";
 
 constexpr std::string_view insert_source_text =
-    "INSERT INTO Source (ID, TrgID, [Serial Time], [Mod Time], DateTime, DecSecond, Easting, Northing, Depth, "
+    "INSERT INTO Source (ID, TrgID, [Serial Time], [Mod Time], DateTime, DecSecond, Easting, Northing, "
+    "Depth, "
     "Comments, Error, DynamicStressDrop, Energy, EsEp, LocalMagnitude, Ns, Nt, Nu, SeiMoment, SourceRo, "
     "StaticStressDrop, T, PeakAccP, PeakVelPa, tMag, uMag, Velocity, ApparentStress, MomentMagnitude) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
@@ -94,12 +95,19 @@ public:
         return check(sqlite3_bind_null(statement_, ++index_));
     }
 
-    int count() const { return index_; }
+    // A row that binds fewer values than the statement has would silently keep
+    // the previous row's values in the rest.
+    void expect_complete() const {
+        if (index_ != sqlite3_bind_parameter_count(statement_))
+            throw std::logic_error("bound " + std::to_string(index_) + " of " +
+                                   std::to_string(sqlite3_bind_parameter_count(statement_)) + " parameters");
+    }
 
 private:
     Binder& check(int rc) {
         if (rc != SQLITE_OK)
-            throw std::runtime_error("binding parameter " + std::to_string(index_) + ": " + sqlite3_errmsg(db_));
+            throw std::runtime_error("binding parameter " + std::to_string(index_) + ": " +
+                                     sqlite3_errmsg(db_));
         return *this;
     }
 
@@ -116,12 +124,22 @@ std::optional<std::string> timestamp(const std::optional<Micros>& time, bool wit
 
 } // namespace
 
-std::string_view schema_sql() { return schema_text; }
-std::string_view source_index_sql() { return source_index_text; }
-std::string_view tensor_index_sql() { return tensor_index_text; }
+std::string_view schema_sql() {
+    return schema_text;
+}
+std::string_view source_index_sql() {
+    return source_index_text;
+}
+std::string_view tensor_index_sql() {
+    return tensor_index_text;
+}
 
-void EsgDbWriter::CloseDb::operator()(sqlite3* db) const { sqlite3_close(db); }
-void EsgDbWriter::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void EsgDbWriter::CloseDb::operator()(sqlite3* db) const {
+    sqlite3_close(db);
+}
+void EsgDbWriter::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 EsgDbWriter::EsgDbWriter(const std::filesystem::path& path) {
     std::error_code ignored;
@@ -182,6 +200,7 @@ void EsgDbWriter::add(const SourceRow& event, const std::vector<TensorRow>& tens
            << event.sei_moment << event.source_ro << event.static_stress_drop << event.t << event.peak_acc_p
            << event.peak_vel_pa << event.t_mag << event.u_mag << event.velocity << event.apparent_stress
            << event.moment_magnitude;
+    source.expect_complete();
     step_and_reset(insert_source_.get());
     ++event_count_;
 
@@ -193,6 +212,7 @@ void EsgDbWriter::add(const SourceRow& event, const std::vector<TensorRow>& tens
             row << value;
         for (double value : tensor.eigenvectors)
             row << value;
+        row.expect_complete();
         step_and_reset(insert_tensor_.get());
         ++tensor_count_;
     }

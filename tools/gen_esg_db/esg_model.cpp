@@ -86,7 +86,9 @@ constexpr std::int64_t max_wave_count = 45;
 constexpr Micros minute = 60 * micros_per_second;
 constexpr Micros hour = 60 * minute;
 
-double round_to(double value, double step) { return std::round(value / step) * step; }
+double round_to(double value, double step) {
+    return std::round(value / step) * step;
+}
 
 Micros round_down_to_second(Micros time) {
     Micros seconds = time / micros_per_second;
@@ -149,9 +151,10 @@ std::string format_timestamp(Micros time, bool with_milliseconds) {
     const year_month_day date{sys_days{days{days_since_epoch}}};
     const auto seconds = in_day / micros_per_second;
     char buffer[40];
-    int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02lld:%02lld:%02lld", int(date.year()),
-                               unsigned(date.month()), unsigned(date.day()), static_cast<long long>(seconds / 3600),
-                               static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    int length =
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02lld:%02lld:%02lld", int(date.year()),
+                      unsigned(date.month()), unsigned(date.day()), static_cast<long long>(seconds / 3600),
+                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     if (with_milliseconds)
         length += std::snprintf(buffer + length, sizeof buffer - length, ".%03lld",
                                 static_cast<long long>(in_day % micros_per_second / millisecond));
@@ -160,7 +163,8 @@ std::string format_timestamp(Micros time, bool with_milliseconds) {
 
 double serial_time(Micros time) {
     constexpr auto serial_epoch = sys_days{year{1899} / December / 30};
-    constexpr Micros epoch_offset = (sys_days{year{1970} / January / 1} - serial_epoch).count() * micros_per_day;
+    constexpr Micros epoch_offset =
+        (sys_days{year{1970} / January / 1} - serial_epoch).count() * micros_per_day;
     return static_cast<double>(time + epoch_offset) / static_cast<double>(micros_per_day);
 }
 
@@ -168,7 +172,8 @@ EventGenerator::EventGenerator(const GeneratorOptions& options)
     : random_(options.seed), next_trg_id_(sites.size()) {
     if (options.days < 1)
         throw std::invalid_argument("the number of days must be at least 1");
-    const Micros window_start = (options.end - days{options.days - 1}).time_since_epoch().count() * micros_per_day;
+    const Micros window_start =
+        (options.end - days{options.days - 1}).time_since_epoch().count() * micros_per_day;
     window_end_ = (options.end + days{1}).time_since_epoch().count() * micros_per_day;
     const auto span = static_cast<std::uint64_t>(window_end_ - window_start);
 
@@ -244,9 +249,11 @@ void EventGenerator::fill_event(SourceRow& event, Micros time, std::int64_t site
                        static_cast<double>(time - whole_second) / static_cast<double>(micros_per_second);
 
     // Automatic processing within minutes; a quarter is re-processed by hand later.
-    Micros delay = random_.chance(0.75) ? random_.between(20 * micros_per_second, 15 * minute)
-                                        : static_cast<Micros>(random_.exponential(1.0 / (3.0 * 24 * hour)));
-    event.mod_time = random_.chance(0.005) ? std::nullopt : std::optional<Micros>(std::min(time + delay, latest_mod_time()));
+    const Micros delay = random_.chance(0.75)
+                             ? random_.between(20 * micros_per_second, 15 * minute)
+                             : static_cast<Micros>(random_.exponential(1.0 / (3.0 * 24 * hour)));
+    event.mod_time = random_.chance(0.005) ? std::nullopt
+                                           : std::optional<Micros>(std::min(time + delay, latest_mod_time()));
 
     const ZoneData& zone = zones[random_.below(zones.size())];
     event.easting = round_to(random_.normal(zone.easting, 40.0), 0.1);
@@ -266,8 +273,11 @@ void EventGenerator::fill_event(SourceRow& event, Micros time, std::int64_t site
     event.t = random_.chance(0.93) ? 0 : (random_.chance(0.7) ? 1 : 2);
     event.nt = random_.between(6, 36);
     event.nu = event.nt - random_.between(0, std::min<std::int64_t>(event.nt - 5, 6));
-    event.ns = random_.chance(0.02) ? std::nullopt : std::optional<std::int64_t>(random_.between(3, event.nu));
-    event.error = random_.chance(0.03) ? std::nullopt : std::optional<double>(round_to(random_.log10_normal(0.9, 0.25), 0.1));
+    event.ns =
+        random_.chance(0.02) ? std::nullopt : std::optional<std::int64_t>(random_.between(3, event.nu));
+    event.error = random_.chance(0.03)
+                      ? std::nullopt
+                      : std::optional<double>(round_to(random_.log10_normal(0.9, 0.25), 0.1));
 
     // Without a spectral fit the source parameters are missing together.
     if (random_.chance(0.05)) {
@@ -278,13 +288,15 @@ void EventGenerator::fill_event(SourceRow& event, Micros time, std::int64_t site
         event.energy = energy;
         event.source_ro = round_to(radius, 0.01);
         event.static_stress_drop = static_drop;
-        event.dynamic_stress_drop =
-            random_.chance(0.1) ? std::nullopt : std::optional<double>(static_drop * random_.log10_normal(0.3, 0.2));
+        event.dynamic_stress_drop = random_.chance(0.1)
+                                        ? std::nullopt
+                                        : std::optional<double>(static_drop * random_.log10_normal(0.3, 0.2));
         event.apparent_stress = 3.0e10 * energy / moment;
         event.moment_magnitude = round_to(mw, 0.01);
     }
     event.local_magnitude = random_.chance(0.02) ? std::nullopt : std::optional<double>(round_to(ml, 0.01));
-    event.es_ep = random_.chance(0.08) ? std::nullopt : std::optional<double>(random_.log10_normal(1.1, 0.25));
+    event.es_ep =
+        random_.chance(0.08) ? std::nullopt : std::optional<double>(random_.log10_normal(1.1, 0.25));
     if (random_.chance(0.15)) {
         event.peak_vel_pa = event.peak_acc_p = std::nullopt;
     } else {
@@ -292,8 +304,10 @@ void EventGenerator::fill_event(SourceRow& event, Micros time, std::int64_t site
         event.peak_vel_pa = velocity;
         event.peak_acc_p = velocity * random_.log10_normal(2.3, 0.2);
     }
-    event.t_mag = random_.chance(0.4) ? std::nullopt : std::optional<double>(round_to(mw + random_.normal(0, 0.15), 0.01));
-    event.u_mag = random_.chance(0.4) ? std::nullopt : std::optional<double>(round_to(ml + random_.normal(0, 0.2), 0.01));
+    event.t_mag = random_.chance(0.4) ? std::nullopt
+                                      : std::optional<double>(round_to(mw + random_.normal(0, 0.15), 0.01));
+    event.u_mag = random_.chance(0.4) ? std::nullopt
+                                      : std::optional<double>(round_to(ml + random_.normal(0, 0.2), 0.01));
     event.comments = make_comment(event);
 }
 
@@ -357,7 +371,8 @@ void EventGenerator::fill_tensors(const SourceRow& event, std::vector<TensorRow>
         return std::optional<Micros>(std::min(after + random_.between(low, high), latest_mod_time()));
     };
     auto wave_count = [&] {
-        return static_cast<int>(random_.between(3, std::clamp<std::int64_t>(event.nu * 2, 4, max_wave_count)));
+        return static_cast<int>(
+            random_.between(3, std::clamp<std::int64_t>(event.nu * 2, 4, max_wave_count)));
     };
     auto add = [&](std::optional<Micros> mod_time, std::string_view sol) -> TensorRow& {
         const int count = wave_count();

@@ -73,17 +73,17 @@ struct TensorRow {
 // The kinds of solution sets an event gets. Each one exercises one rule of the
 // solution choice of the event query.
 enum class TensorCase {
-    None,             // no solution: the event row carries NULL tensor inputs
-    SingleGn,         // one usable general solution
-    Reprocessed,      // older and newer GN: only the newest ModTime counts
-    NewerNotGn,       // older GN, newer DC: the event gets no tensor
-    LongerWavesWins,  // several GN at the latest ModTime: longest Waves wins
-    EqualWavesTie,    // two GN, same ModTime and Waves length: two event rows
-    ZeroEigenvalues,  // failed inversion stored as all-zero eigenvalues
-    NullModTime,      // a group whose ModTime values are all NULL
-    NullWaves,        // the latest solution has no Waves text
-    OtherSites,       // extra solutions under other SiteIDs with the same TrgID
-    OnlyDc,           // only a double-couple solution
+    None,            // no solution: the event row carries NULL tensor inputs
+    SingleGn,        // one usable general solution
+    Reprocessed,     // older and newer GN: only the newest ModTime counts
+    NewerNotGn,      // older GN, newer DC: the event gets no tensor
+    LongerWavesWins, // several GN at the latest ModTime: longest Waves wins
+    EqualWavesTie,   // two GN, same ModTime and Waves length: two event rows
+    ZeroEigenvalues, // failed inversion stored as all-zero eigenvalues
+    NullModTime,     // a group whose ModTime values are all NULL
+    NullWaves,       // the latest solution has no Waves text
+    OtherSites,      // extra solutions under other SiteIDs with the same TrgID
+    OnlyDc,          // only a double-couple solution
 };
 
 struct GeneratorOptions {

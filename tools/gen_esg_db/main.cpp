@@ -48,7 +48,8 @@ template <typename T> T parse_number(std::string_view option, std::string_view t
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size())
-        throw UsageError(std::string(option) + " needs a non-negative whole number, got '" + std::string(text) + "'");
+        throw UsageError(std::string(option) + " needs a non-negative whole number, got '" +
+                         std::string(text) + "'");
     return value;
 }
 
@@ -89,8 +90,9 @@ CommandLine parse_command_line(int argc, char** argv) {
             result.options.seed = parse_number<std::uint64_t>(option, value);
         } else if (option == "--days") {
             result.options.days = parse_number<int>(option, value);
-            if (result.options.days < 1)
-                throw UsageError("--days must be at least 1");
+            // Beyond a few centuries the microsecond times would overflow.
+            if (result.options.days < 1 || result.options.days > 100000)
+                throw UsageError("--days must be between 1 and 100000");
         } else {
             end = esg_gen::parse_date(value);
             if (!end)

@@ -54,11 +54,12 @@ static void len_function(sqlite3_context* context, int argc, sqlite3_value** arg
 #define ESG_LEN_EXPORT __attribute__((visibility("default")))
 #endif
 
-ESG_LEN_EXPORT int sqlite3_extension_init(sqlite3* db, char** error_message, const sqlite3_api_routines* api) {
+ESG_LEN_EXPORT int sqlite3_extension_init(sqlite3* db, char** error_message,
+                                          const sqlite3_api_routines* api) {
     (void)error_message;
     SQLITE_EXTENSION_INIT2(api);
-    return sqlite3_create_function_v2(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, NULL,
-                                      len_function, NULL, NULL, NULL);
+    return sqlite3_create_function_v2(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                      NULL, len_function, NULL, NULL, NULL);
 }
 
 /* SQLite derives this name from "libesg_sqlite_len.so" when a caller names no

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The one place where the program meets the operating system for things that differ between
 // Windows and the other platforms. Everything else calls these functions instead of a system API.
 
@@ -7,5 +9,13 @@ namespace utils::platform {
 
 // Parent for dialogs that the ODBC driver manager shows when no window of ours is given.
 void* desktop_window_handle();
+
+// Whether the machine lifts the old 260-character path limit. Systems without such a limit
+// answer true; tests may force a finding to exercise the warning path.
+bool long_paths_enabled();
+void override_long_paths_enabled(std::optional<bool> finding);
+
+// Whether file names in the system's narrow encoding are UTF-8.
+bool system_encoding_is_utf8();
 
 } // namespace utils::platform

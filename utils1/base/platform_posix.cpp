@@ -1,11 +1,38 @@
 #include "platform.h"
 
+#include <langinfo.h>
+
+#include <atomic>
+#include <cstring>
+
 namespace utils::platform {
+
+namespace {
+// -1 no override, 0 or 1 the forced finding.
+std::atomic<int> long_paths_override{-1};
+} // namespace
 
 // The driver managers on these systems have no desktop window to attach a dialog to; they accept
 // a null parent and decide themselves whether a prompt is possible.
 void* desktop_window_handle() {
     return nullptr;
+}
+
+bool long_paths_enabled() {
+    const int forced = long_paths_override.load();
+    if (forced >= 0)
+        return forced == 1;
+    return true;
+}
+
+void override_long_paths_enabled(std::optional<bool> finding) {
+    long_paths_override.store(finding ? (*finding ? 1 : 0) : -1);
+}
+
+// The character set of the process locale decides how narrow file names are encoded here.
+bool system_encoding_is_utf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 } // namespace utils::platform
