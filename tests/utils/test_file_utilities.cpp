@@ -1,0 +1,280 @@
+#include "auto_backup.h"
+#include "file_operations.h"
+#include "open_temp.h"
+#include "path_validation.h"
+#include "temp_folder.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+using namespace utils;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string runtime_text(const fs::path& path) {
+    try {
+        validate_path(path);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(PathValidation, RefusesWhatWindowsFileSystemsCannotHold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/ok/file.txt", ""},
+        {"/data/a?b/file.txt", "a part of the path contains invalid characters: /data/a?b/file.txt"},
+        {"/data/file<1>", "a part of the path contains invalid characters: /data/file<1>"},
+        {"/data/c:/x", "a part of the path contains invalid characters: /data/c:/x"},
+        {"/data/a\tb", "a part of the path contains invalid characters: /data/a\tb"},
+        {"/data/a\\b", "a part of the path contains invalid characters: /data/a\\b"},
+        {"/data/ lead/x", "a part of the path starts with space: /data/ lead/x"},
+        {"/data /x", "a part of the path ends with space: /data /x"},
+        {"/data/x.", "a part of the path ends with period: /data/x."},
+        {"/data/../x", ""},
+    };
+    for (const auto& [path, message] : cases)
+        EXPECT_EQ(runtime_text(path), message) << path;
+}
+
+TEST(TemporaryName, KeepsPrefixAndSuffixAndShortensLongNames) {
+    const fs::path short_name = temporary_path_for("/out/recent_events.esg_kavel", "kavel_export_esg");
+    const QRegularExpression pattern(
+        QStringLiteral(R"(^~\$recent_events\.esg_kavel\.[0-9a-f]{6}\.kavel_export_esg\.tmp$)"));
+    EXPECT_TRUE(pattern.match(QString::fromStdString(short_name.filename().string())).hasMatch())
+        << short_name;
+    EXPECT_EQ(short_name.parent_path(), fs::path("/out"));
+    EXPECT_NE(temporary_path_for("/out/a", "p"), temporary_path_for("/out/a", "p"));
+
+    const std::string long_name(300, 'n');
+    const std::string name = temporary_path_for("/out/" + long_name, "kavel").filename().string();
+    EXPECT_EQ(name.substr(0, 2 + 232), "~$" + std::string(237 - 5, 'n'));
+    EXPECT_EQ(name.size(), 2u + 232 + 1 + 6 + 1 + 5 + 4);
+    EXPECT_TRUE(name.ends_with(".kavel.tmp"));
+}
+
+TEST(OpenTemp, CommitReplacesTheTargetOnceAndDestructionDiscards) {
+    TempFolder folder;
+    const fs::path target = folder / "sub" / "events.esg_kavel";
+    {
+        OpenTemp_fstream writer(target, "kavel_export_esg");
+        EXPECT_TRUE(fs::exists(folder / "sub")) << "missing folder is created";
+        writer.stream() << "first";
+        writer.commit();
+        EXPECT_FALSE(writer.armed());
+        writer.commit(); // nothing left to do
+    }
+    EXPECT_EQ(read_file(target), "first");
+    EXPECT_EQ(names_in(folder / "sub"), (std::set<std::string>{"events.esg_kavel"}));
+
+    {
+        OpenTemp_fstream writer(target, "kavel_export_esg");
+        writer.stream() << "second, never committed";
+        EXPECT_TRUE(fs::exists(writer.temporary_path()));
+    }
+    EXPECT_EQ(read_file(target), "first");
+    EXPECT_EQ(names_in(folder / "sub"), (std::set<std::string>{"events.esg_kavel"}));
+
+    try {
+        OpenTemp_NativeFile writer(target, "kavel");
+        writer.write("third", 5);
+        throw std::runtime_error("failure before commit");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(read_file(target), "first");
+    EXPECT_EQ(names_in(folder / "sub"), (std::set<std::string>{"events.esg_kavel"}));
+
+    {
+        OpenTemp_NativeFile writer(target, "kavel");
+        writer.write("fourth", 6);
+        writer.commit();
+    }
+    EXPECT_EQ(read_file(target), "fourth");
+}
+
+TEST(OpenTemp, AReaderSeesOnlyCompleteFilesWhileAWriterReplacesThem) {
+    TempFolder folder;
+    const fs::path target = folder / "events.esg_kavel";
+    // Each version is long and self-describing: its number on every line.
+    const auto version_text = [](int version) {
+        std::string text;
+        for (int line = 0; line < 2000; ++line)
+            text += std::to_string(version) + ",0123456789012345678901234567890123456789\r\n";
+        return text;
+    };
+    write_file(target, version_text(0));
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            std::ifstream in(target, std::ios::binary);
+            if (!in) {
+                ++bad; // the target was missing for a moment
+                continue;
+            }
+            std::stringstream content;
+            content << in.rdbuf();
+            const std::string text = content.str();
+            const int version = std::stoi(text.substr(0, text.find(',')));
+            if (text != version_text(version))
+                ++bad;
+            ++reads;
+        }
+    });
+    for (int version = 1; version <= 300; ++version) {
+        OpenTemp_fstream writer(target, "kavel_export_esg");
+        writer.stream() << version_text(version);
+        writer.commit();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(reads.load(), 10);
+    EXPECT_EQ(read_file(target), version_text(300));
+}
+
+TEST(RenameSameFolder, RetriesAndLogsOneLine) {
+    TempFolder folder;
+    write_file(folder / "a", "content");
+    int failures_left = 3;
+    testing_hooks::before_rename = [&](const fs::path& from, const fs::path&) {
+        if (failures_left-- > 0)
+            throw fs::filesystem_error("rename", from,
+                                       std::make_error_code(std::errc::device_or_resource_busy));
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    testing::internal::CaptureStderr();
+    rename_same_folder(folder / "a", folder / "b");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(folder / "b"));
+    EXPECT_NE(log.find(" > Success after 3 (300 ms) -- rename_same_folder -- " + (folder / "a").string() +
+                       " -- " + (folder / "b").string() + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+
+    failures_left = 1000;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(rename_same_folder(folder / "b", folder / "c", 300), fs::filesystem_error);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(" > Failure after 3 (300 ms) -- rename_same_folder -- "), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(folder / "b"));
+
+    failures_left = 0;
+    testing::internal::CaptureStderr();
+    rename_same_folder(folder / "b", folder / "c");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a first-time success logs nothing";
+    testing_hooks::before_rename = nullptr;
+    fs::current_path(previous);
+}
+
+TEST(FileQueries, MissingFilesAreAbsentAndTimesKeepFullPrecision) {
+    TempFolder folder;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(FileExistsSize(folder / "missing"));
+    EXPECT_FALSE(FileExistsSize(folder / "no-folder" / "missing"));
+    EXPECT_FALSE(FileExistsTime(folder / "missing"));
+    EXPECT_THROW((void)FileTime(folder / "missing"), fs::filesystem_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    write_file(folder / "a", "12345");
+    EXPECT_EQ(FileExistsSize(folder / "a"), 5u);
+    const FileTimePoint base = FileTime(folder / "a");
+    fs::last_write_time(folder / "a", base + std::chrono::nanoseconds(1500));
+    EXPECT_EQ(FileTime(folder / "a") - base, std::chrono::nanoseconds(1500));
+
+    EXPECT_TRUE(file_meta_equivalent(folder / "x", folder / "y"));
+    EXPECT_FALSE(file_meta_equivalent(folder / "a", folder / "y"));
+    safe_copy(folder / "a", folder / "copy");
+    EXPECT_EQ(read_file(folder / "copy"), "12345");
+    EXPECT_TRUE(file_meta_equivalent(folder / "a", folder / "copy"));
+    write_file(folder / "a", "54321");
+    EXPECT_FALSE(file_meta_equivalent(folder / "a", folder / "copy")) << "same size, newer time";
+    safe_move(folder / "a", folder / "moved");
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_EQ(read_file(folder / "moved"), "54321");
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"copy", "moved"}));
+}
+
+TEST(AutoBackup, NamesCarryTheTimeAndTheRelativePath) {
+    const QDateTime when(QDate(2024, 3, 7), QTime(14, 5, 9, 123));
+    EXPECT_EQ(auto_backup_name("/home/u/.local/share/Kavel", "/home/u/.local/share/Kavel/config.json", when),
+              "2024-03-07 14.05.09.123 config.json");
+    EXPECT_EQ(auto_backup_name("/home/u/.local/share/Kavel", "/HOME/U/.local/share/kavel/sub/c.json", when),
+              "2024-03-07 14.05.09.123 sub^c.json");
+    EXPECT_EQ(auto_backup_name("/root", "/elsewhere/a:b*c?.json", when),
+              "2024-03-07 14.05.09.123 ^elsewhere^a^b^c^.json");
+    const std::string long_path = "/far/" + std::string(300, 'p') + "/tail.json";
+    const std::string name = auto_backup_name("/root", long_path, when);
+    EXPECT_EQ(name.size(), 211u);
+    EXPECT_TRUE(name.starts_with("2024-03-07 14.05.09.123 ^^TRIMMED^^")) << name;
+    EXPECT_TRUE(name.ends_with("pp^tail.json")) << name;
+}
+
+TEST(AutoBackup, CleaningRemovesOnlyOldBackups) {
+    TempFolder folder;
+    const fs::path backups = folder / "AutoBackups";
+    fs::create_directory(backups);
+    for (const char* name : {"2024-01-01 10.00.00.000 config.json", "2024-02-10 10.00.00.000 config.json",
+                             "2024-03-01 10.00.00.000 config.json", "notes about the backups.txt",
+                             "2023-01-01_10.00.00.000 config.json", "9999-99-99 99.99.99.999 odd.json"})
+        write_file(backups / name, "x");
+    clean_auto_backups(backups, QDateTime(QDate(2024, 3, 20), QTime(12, 0)));
+    EXPECT_EQ(
+        names_in(backups),
+        (std::set<std::string>{"2024-03-01 10.00.00.000 config.json", "notes about the backups.txt",
+                               "2023-01-01_10.00.00.000 config.json", "9999-99-99 99.99.99.999 odd.json"}));
+}
+
+TEST(AutoBackup, CommitWithBackupKeepsThePreviousFile) {
+    TempFolder folder;
+    const fs::path target = folder / "config.json";
+    reset_auto_backup_cleaning();
+    {
+        OpenTemp_NativeFile writer(target, "config");
+        writer.write("{}\n", 3);
+        writer.commit_with_backup(folder.path());
+    }
+    EXPECT_FALSE(fs::exists(folder / "AutoBackups")) << "nothing to keep the first time";
+    {
+        OpenTemp_NativeFile writer(target, "config");
+        writer.write("{\"a\":1}\n", 8);
+        writer.commit_with_backup(folder.path());
+    }
+    const auto backups = names_in(folder / "AutoBackups");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(backups.begin()->ends_with(" config.json"));
+    EXPECT_EQ(read_file(folder / "AutoBackups" / *backups.begin()), "{}\n");
+    EXPECT_EQ(read_file(target), "{\"a\":1}\n");
+}

@@ -1,0 +1,169 @@
+#include "open_temp.h"
+
+#include "auto_backup.h"
+#include "file_operations.h"
+#include "path_validation.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+namespace utils {
+
+namespace {
+
+constexpr std::size_t temporary_name_budget = 237;
+
+std::string random_hex_digits() {
+    static const bool initialised = sodium_init() >= 0;
+    if (!initialised)
+        throw std::runtime_error("Could not initialise the random source");
+    unsigned char bytes[3];
+    randombytes_buf(bytes, sizeof(bytes));
+    char text[7];
+    std::snprintf(text, sizeof(text), "%02x%02x%02x", bytes[0], bytes[1], bytes[2]);
+    return text;
+}
+
+// Counts characters, not bytes, so that a UTF-8 name is never cut inside a character.
+std::string shortened_name(const std::string& name, std::size_t max_characters) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) {
+            if (characters == max_characters)
+                return name.substr(0, i);
+            ++characters;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+std::filesystem::path temporary_path_for(const std::filesystem::path& target, const std::string& prefix) {
+    const std::size_t budget =
+        prefix.size() < temporary_name_budget ? temporary_name_budget - prefix.size() : 0;
+    const std::string name = "~$" + shortened_name(target.filename().string(), budget) + "." +
+                             random_hex_digits() + "." + prefix + ".tmp";
+    return target.parent_path() / name;
+}
+
+OpenTemp_base::OpenTemp_base(std::filesystem::path target) : target_(std::move(target)) {}
+
+OpenTemp_base::~OpenTemp_base() {
+    if (armed_) {
+        std::error_code ignored;
+        std::filesystem::remove(*armed_, ignored);
+    }
+}
+
+void OpenTemp_base::prepare_folder() {
+    validate_path(target_);
+    const std::filesystem::path folder = target_.parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder))
+        std::filesystem::create_directories(folder);
+}
+
+void OpenTemp_base::arm(std::filesystem::path temporary) {
+    temporary_ = temporary;
+    armed_ = std::move(temporary);
+}
+
+void OpenTemp_base::commit() {
+    commit_impl(nullptr);
+}
+
+void OpenTemp_base::commit_with_backup(const std::filesystem::path& backup_root) {
+    commit_impl(&backup_root);
+}
+
+void OpenTemp_base::commit_impl(const std::filesystem::path* backup_root) {
+    if (!armed_)
+        return;
+    close();
+    if (backup_root != nullptr && FileExistsSize(target_))
+        auto_backup(*backup_root, target_);
+    rename_same_folder(temporary_, target_);
+    armed_.reset();
+}
+
+OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix)
+    : OpenTemp_base(target) {
+    prepare_folder();
+    std::filesystem::path temporary;
+    do {
+        temporary = temporary_path_for(target, prefix);
+    } while (std::filesystem::exists(temporary));
+    stream_.open(temporary, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!stream_.is_open())
+        throw std::filesystem::filesystem_error("Could not create file", temporary,
+                                                std::error_code(errno, std::generic_category()));
+    arm(temporary);
+    stream_.exceptions(std::ios::badbit | std::ios::failbit);
+}
+
+OpenTemp_fstream::~OpenTemp_fstream() {
+    try {
+        if (stream_.is_open()) {
+            stream_.exceptions(std::ios::goodbit);
+            stream_.close();
+        }
+    } catch (...) {
+        // Nothing to report: the temporary file is deleted by the base.
+    }
+}
+
+void OpenTemp_fstream::write(const char* data, std::size_t length) {
+    stream_.write(data, static_cast<std::streamsize>(length));
+}
+
+void OpenTemp_fstream::close() {
+    if (!stream_.is_open())
+        return;
+    stream_.exceptions(std::ios::goodbit);
+    stream_.close();
+    if (stream_.fail())
+        throw std::filesystem::filesystem_error("Unable to close file stream", temporary_path(),
+                                                std::error_code(errno, std::generic_category()));
+}
+
+OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix)
+    : OpenTemp_base(target) {
+    prepare_folder();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            std::filesystem::path temporary;
+            do {
+                temporary = temporary_path_for(target, prefix);
+            } while (std::filesystem::exists(temporary));
+            file_.open(temporary, OpenNativeFile::ReadWriteTruncate, "Unable to create temporary file");
+            arm(temporary);
+            return;
+        } catch (const std::filesystem::filesystem_error&) {
+            if (attempt == 6)
+                throw;
+        }
+    }
+}
+
+OpenTemp_NativeFile::~OpenTemp_NativeFile() {
+    try {
+        if (file_.is_open())
+            file_.close();
+    } catch (...) {
+        // The temporary file is deleted by the base; a close error changes nothing about that.
+    }
+}
+
+void OpenTemp_NativeFile::write(const char* data, std::size_t length) {
+    file_.write(data, length);
+}
+
+void OpenTemp_NativeFile::close() {
+    if (file_.is_open())
+        file_.close();
+}
+
+} // namespace utils

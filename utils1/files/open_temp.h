@@ -1,0 +1,76 @@
+#pragma once
+
+#include "open_native_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace utils {
+
+// The name of a fresh temporary file beside target: "~$" + the target's name shortened so the
+// whole stays short + "." + six random hexadecimal digits + "." + prefix + ".tmp".
+std::filesystem::path temporary_path_for(const std::filesystem::path& target, const std::string& prefix);
+
+// Writes a file that another program may read at any moment: everything goes into a temporary file
+// beside the target, and only commit() puts it in the target's place with one rename. A writer
+// destroyed before commit deletes its temporary file and leaves the target untouched.
+class OpenTemp_base {
+public:
+    virtual ~OpenTemp_base();
+    OpenTemp_base(const OpenTemp_base&) = delete;
+    OpenTemp_base& operator=(const OpenTemp_base&) = delete;
+
+    virtual void write(const char* data, std::size_t length) = 0;
+    virtual void close() = 0;
+
+    void commit();
+    // Keeps the previous target in the automatic backups below backup_root before replacing it.
+    void commit_with_backup(const std::filesystem::path& backup_root);
+
+    const std::filesystem::path& target_path() const { return target_; }
+    const std::filesystem::path& temporary_path() const { return temporary_; }
+    bool armed() const { return armed_.has_value(); }
+
+protected:
+    explicit OpenTemp_base(std::filesystem::path target);
+    // Validates the target and creates its folder when missing.
+    void prepare_folder();
+    void arm(std::filesystem::path temporary);
+
+private:
+    void commit_impl(const std::filesystem::path* backup_root);
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::optional<std::filesystem::path> armed_;
+};
+
+class OpenTemp_fstream : public OpenTemp_base {
+public:
+    OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix);
+    ~OpenTemp_fstream() override;
+
+    void write(const char* data, std::size_t length) override;
+    void close() override;
+    std::fstream& stream() { return stream_; }
+
+private:
+    std::fstream stream_;
+};
+
+class OpenTemp_NativeFile : public OpenTemp_base {
+public:
+    OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix);
+    ~OpenTemp_NativeFile() override;
+
+    void write(const char* data, std::size_t length) override;
+    void close() override;
+    OpenNativeFile& file() { return file_; }
+
+private:
+    OpenNativeFile file_;
+};
+
+} // namespace utils
