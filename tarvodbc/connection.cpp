@@ -114,10 +114,20 @@ void Connection::connect_with_prompt(void* parent_window) {
     void* window = parent_window != nullptr ? parent_window : utils::platform::desktop_window_handle();
     const SQLRETURN rc = SQLDriverConnectW(handle_.value(), window, nullptr, 0, as_sqlwchar(completed.data()),
                                            completed.declared_length(), length_out.ptr(), SQL_DRIVER_PROMPT);
+    const bool succeeded = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+    // The driver manager holds an open connection now, whatever we make of its output, so that
+    // disconnect and retire close it even when the checks below refuse the answer.
+    if (succeeded)
+        connected_ = true;
     if (rc == SQL_NO_DATA)
         throw LibraryError("Could not connect to database (SQL_NO_DATA)");
     completed.check_guard();
     length_out.check_guard();
+    // A failed call writes no length: its diagnostics are the news, not the unset length.
+    if (!succeeded) {
+        TARVODBC_process_result(rc, "SQLDriverConnectW", SQL_HANDLE_DBC, handle_.value());
+        throw LibraryBug("Expected TARVODBC_process_result to throw");
+    }
     const SQLSMALLINT length = length_out.value();
     const bool is_null = check_reported_length(length);
     if (!is_null && length + 1 > completed.capacity())

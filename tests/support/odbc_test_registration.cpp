@@ -18,8 +18,11 @@ void register_test_drivers(const std::filesystem::path& folder) {
     for (int note = 1; note <= long_attribute_count; ++note)
         ini << "Notes" << note << "=" << long_attribute_value(note) << "\n";
     ini << "\n";
+    ini << "[" << fault_pk_driver_name << "]\nDriver=" << test_paths::fault_pk_driver << "\n\n";
     ini.close();
-    std::ofstream(folder / "odbc.ini").close();
+    // A prompting connect without a dialog falls back to this data source; the faults behind it come
+    // from KAVEL_FAULT_SETTINGS, as the driver manager reads a data source only once per process.
+    std::ofstream(folder / "odbc.ini") << "[DEFAULT]\nDriver=" << fault_driver_name << "\n";
     if (!ini)
         throw std::runtime_error("Could not write the test driver registration");
     setenv("ODBCSYSINI", folder.c_str(), 1);

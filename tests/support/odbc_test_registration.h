@@ -10,6 +10,8 @@ void register_test_drivers(const std::filesystem::path& folder);
 // Names under which the drivers are registered.
 inline constexpr const char* sqlite_driver_name = "SQLite3";
 inline constexpr const char* fault_driver_name = "KavelFault";
+// The same driver exporting SQLPrimaryKeysW, which the driver manager takes as support for it.
+inline constexpr const char* fault_pk_driver_name = "KavelFaultPK";
 // A second registration of the fault driver whose attribute list is longer than 1024 characters.
 inline constexpr const char* long_attributes_driver_name = "KavelFault Long Attributes";
 

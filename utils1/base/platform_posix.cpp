@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <langinfo.h>
+#include <odbcinst.h>
 
 #include <atomic>
 #include <cstring>
@@ -12,10 +13,11 @@ namespace {
 std::atomic<int> long_paths_override{-1};
 } // namespace
 
-// The driver managers on these systems have no desktop window to attach a dialog to; they accept
-// a null parent and decide themselves whether a prompt is possible.
+// unixODBC takes the parent of its connection dialog as a description of the user interface to use;
+// an empty one lets it pick its dialog plugin, or go on without a dialog when none is installed.
 void* desktop_window_handle() {
-    return nullptr;
+    static ODBCINSTWND desktop{};
+    return &desktop;
 }
 
 bool long_paths_enabled() {
