@@ -18,6 +18,7 @@ void register_test_drivers(const std::filesystem::path& folder) {
     for (int note = 1; note <= long_attribute_count; ++note)
         ini << "Notes" << note << "=" << long_attribute_value(note) << "\n";
     ini << "\n";
+    ini << "[" << postgres_driver_name << "]\nDriver=" << test_paths::postgres_odbc_driver << "\n\n";
     ini << "[" << fault_pk_driver_name << "]\nDriver=" << test_paths::fault_pk_driver << "\n\n";
     ini.close();
     // A prompting connect without a dialog falls back to this data source; the faults behind it come

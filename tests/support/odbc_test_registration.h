@@ -9,6 +9,7 @@ void register_test_drivers(const std::filesystem::path& folder);
 
 // Names under which the drivers are registered.
 inline constexpr const char* sqlite_driver_name = "SQLite3";
+inline constexpr const char* postgres_driver_name = "PostgreSQL Unicode";
 inline constexpr const char* fault_driver_name = "KavelFault";
 // The same driver exporting SQLPrimaryKeysW, which the driver manager takes as support for it.
 inline constexpr const char* fault_pk_driver_name = "KavelFaultPK";

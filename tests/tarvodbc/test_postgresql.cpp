@@ -1,0 +1,99 @@
+#include "column_visitors.h"
+#include "connection.h"
+#include "postgres_test_server.h"
+#include "statement.h"
+
+#include <sqlext.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace tarvodbc;
+
+namespace {
+
+class PostgresTypes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!PostgresTestServer::available())
+            return;
+        PostgresTestServer::run_sql(
+            "DROP TABLE IF EXISTS kavel_types;"
+            "CREATE TABLE kavel_types (id INTEGER, s SMALLINT, b BIGINT, r REAL, n NUMERIC(10,3), f BOOLEAN, "
+            "d DATE, t TIME, ts TIMESTAMP(3), bin BYTEA, txt VARCHAR(20));"
+            "INSERT INTO kavel_types VALUES "
+            "(1, -32768, 9223372036854775807, 1.1, 1234.5, true, '2024-03-07', '09:05:00', "
+            "'2024-03-07 14:05:09.123', '\\x010203', 'M\xC3\xBCller, 5 \xE2\x82\xAC'),"
+            "(2, NULL, NULL, NULL, NULL, false, NULL, NULL, NULL, NULL, '');");
+    }
+    void SetUp() override {
+        if (!PostgresTestServer::available())
+            GTEST_SKIP() << "no PostgreSQL test server (tools/run-tests starts one)";
+        connection_ = Connection::create();
+        // Read booleans as BIT and BYTEA as a bounded binary, not as text and large binary.
+        connection_->connect(PostgresTestServer::connection_string() +
+                             "BoolsAsChar=0;ByteaAsLongVarBinary=0;");
+    }
+    void TearDown() override {
+        if (connection_) {
+            connection_->disconnect();
+            connection_->retire();
+        }
+    }
+    std::shared_ptr<Connection> connection_;
+};
+
+} // namespace
+
+TEST_F(PostgresTypes, TypesSqliteCannotProduceAreRead) {
+    auto statement = Statement::create(connection_);
+    statement->prepare("SELECT s, b, r, n, f, d, t, ts, bin, txt FROM kavel_types ORDER BY id");
+    statement->execute();
+    const auto descriptions = statement->describe_columns();
+    ASSERT_EQ(descriptions.size(), 10u);
+    const SQLSMALLINT expected_types[] = {SQL_SMALLINT,  SQL_BIGINT,    SQL_REAL,      SQL_NUMERIC,
+                                          SQL_BIT,       SQL_TYPE_DATE, SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP,
+                                          SQL_VARBINARY, SQL_WVARCHAR};
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+        EXPECT_EQ(descriptions[i].data_type, expected_types[i]) << descriptions[i].name;
+    SQLUSMALLINT number = 1;
+    for (const ColumnDescription& d : descriptions)
+        statement->associate_column(number++, make_bound_column(d));
+    statement->bind(1 << 20);
+    std::ostringstream out;
+    std::string scratch;
+    while (statement->fetch()) {
+        for (std::uint32_t row = 0; row < statement->rows_fetched(); ++row) {
+            ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, out, 9, row);
+            bool first = true;
+            for (const auto& [n, column] : statement->columns()) {
+                if (!first)
+                    out << ',';
+                column->visit(visitor);
+                first = false;
+            }
+            out << '\n';
+        }
+    }
+    EXPECT_EQ(out.str(), "-32768,9223372036854775807,1.10000002,1234.5,true,2024-03-07,09:05:00,"
+                         "2024-03-07 14:05:09.123,Binary Blob (3 bytes), ,\"M\xC3\xBCller, 5 \xE2\x82\xAC\"\n"
+                         ",,,,false,,,,,\n");
+    statement->reset();
+    statement->retire();
+}
+
+TEST_F(PostgresTypes, CountIsCopiedAsAnInteger) {
+    auto statement = Statement::create(connection_);
+    statement->prepare("SELECT COUNT(*) FROM kavel_types");
+    statement->execute();
+    statement->associate_column(1, make_bound_column(statement->describe_columns()[0]));
+    statement->bind(1000);
+    ASSERT_TRUE(statement->fetch());
+    SQLLEN count = 0;
+    ColumnVisitor_CopySQLLEN copy(&count, 1);
+    statement->columns().begin()->second->visit(copy);
+    EXPECT_EQ(count, 2);
+    statement->reset();
+    statement->retire();
+}
