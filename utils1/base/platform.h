@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 // The one place where the program meets the operating system for things that differ between
 // Windows and the other platforms. Everything else calls these functions instead of a system API.
@@ -17,5 +19,13 @@ void override_long_paths_enabled(std::optional<bool> finding);
 
 // Whether file names in the system's narrow encoding are UTF-8.
 bool system_encoding_is_utf8();
+
+// Opens a blob of the platform's own data protection, which older versions stored passwords in.
+// Where there is no such service the plain text stays empty and so does the system text.
+struct UnprotectResult {
+    std::optional<std::string> plain;
+    std::string system_text;
+};
+UnprotectResult unprotect_data(const std::vector<unsigned char>& blob, const std::string& entropy);
 
 } // namespace utils::platform

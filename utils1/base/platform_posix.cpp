@@ -37,4 +37,10 @@ bool system_encoding_is_utf8() {
     return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// This platform has no data-protection service: such blobs cannot be opened here, and there is no
+// system text to explain why.
+UnprotectResult unprotect_data(const std::vector<unsigned char>&, const std::string&) {
+    return {};
+}
+
 } // namespace utils::platform
