@@ -140,6 +140,9 @@ void ColumnVisitor_DumpToCSV_UTF8::write_integer(const ColumnDescription& d, con
 }
 
 void ColumnVisitor_DumpToCSV_UTF8::write_double(double value) {
+    // Left on the stream for whatever is written next with the stream's own insertion: the event file
+    // writes its tensor numbers at the precision of the last value.
+    stream_.precision(precision_);
     // Same text as the stream's general notation at this precision, without the stream's overhead.
     char text[64];
     const auto result =

@@ -43,10 +43,20 @@ void Settings::parse(const std::string& text) {
         std::string value;
         std::size_t next;
         if (vstart < text.size() && text[vstart] == '{') {
-            const std::size_t close = text.find('}', vstart + 1);
-            const std::size_t vend = close == std::string::npos ? text.size() : close;
-            value = text.substr(vstart + 1, vend - vstart - 1);
-            const std::size_t after = close == std::string::npos ? text.size() : text.find(';', close);
+            // A braced value ends at a "}" that is not doubled; "}}" stands for one "}".
+            std::size_t close = vstart + 1;
+            while (close < text.size()) {
+                if (text[close] == '}') {
+                    if (close + 1 < text.size() && text[close + 1] == '}') {
+                        value += '}';
+                        close += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text[close++];
+            }
+            const std::size_t after = close >= text.size() ? text.size() : text.find(';', close);
             next = after == std::string::npos ? text.size() : after + 1;
         } else {
             const std::size_t vend = semi == std::string::npos ? text.size() : semi;

@@ -3,6 +3,9 @@
 // names can be bound to the driver manager's functions of the same name instead.
 #include "fault_common.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <odbcinst.h>
 
 #include <cstdlib>
@@ -337,6 +340,19 @@ SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCH
     const Settings& s = dbc->settings;
     trace("  settings: %s", s.text().c_str());
 
+    // Stands in for a server that checks logins: the test tells the driver which login to accept and
+    // where to record what it was handed.
+    if (const char* record = std::getenv("KAVEL_FAULT_RECORD")) {
+        if (std::FILE* file = std::fopen(record, "ab")) {
+            std::fprintf(file, "%s\n", in.c_str());
+            std::fclose(file);
+        }
+    }
+    if (s.has("ExpectUid") && (s.get("UID") != s.get("ExpectUid") || s.get("PWD") != s.get("ExpectPwd"))) {
+        dbc->diag.reset(SQL_ERROR);
+        dbc->diag.add("28000", 18456, "Login failed for user '" + s.get("UID") + "'.");
+        return SQL_ERROR;
+    }
     if (s.fault("connect_error")) {
         dbc->diag.reset(SQL_ERROR);
         dbc->diag.add_from_settings(s, 1);

@@ -7,6 +7,9 @@
 // the machine has registered. Must run before the first ODBC call of the process.
 void register_test_drivers(const std::filesystem::path& folder);
 
+// The fault driver registered under one of the SQL Server driver names the program knows.
+inline constexpr const char* sql_server_stand_in_name = "ODBC Driver 18 for SQL Server";
+
 // Names under which the drivers are registered.
 inline constexpr const char* sqlite_driver_name = "SQLite3";
 inline constexpr const char* postgres_driver_name = "PostgreSQL Unicode";

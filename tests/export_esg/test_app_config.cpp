@@ -1,0 +1,245 @@
+#include "app_config.h"
+#include "error_text.h"
+#include "exception_base.h"
+#include "temp_folder.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace export_esg;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        return utils::error_detail(std::current_exception(), utils::ErrorDetailForm::ExportRun).toStdString();
+    }
+    return "(no failure)";
+}
+
+Task sample_task(const std::string& folder) {
+    Task task;
+    task.primary.database = "/data/esg/Seismic.mdb";
+    task.output_folder = folder;
+    return task;
+}
+
+const char* const db_members = R"("odbc_string":"","server":"","username":"","password":"","database":"")";
+
+} // namespace
+
+TEST(AppConfigFile, MissingFileLoadsDefaults) {
+    TempFolder folder;
+    const AppConfig loaded = load_config_from(folder / "config.json", AppConfig());
+    EXPECT_TRUE(loaded.tasks.empty());
+    EXPECT_EQ(loaded.very_recent_minutes, 1);
+    EXPECT_EQ(loaded.recent_minutes, 5);
+    EXPECT_EQ(loaded.all_minutes, 120);
+    EXPECT_EQ(loaded.archive_hours, 12);
+    EXPECT_FALSE(loaded.max_rows_per_fetch);
+    EXPECT_FALSE(loaded.max_buffer_size);
+    EXPECT_FALSE(loaded.file_time);
+    EXPECT_FALSE(fs::exists(folder / "config.json"));
+}
+
+TEST(AppConfigFile, LayoutDatesAndOptionalKeys) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    write_file(file, "{\n   \"Comment\": \"kept\",\n   \"Max Rows per Fetch\": 500\n}\n");
+    AppConfig config = load_config_from(file, AppConfig());
+    EXPECT_EQ(config.max_rows_per_fetch, 500u);
+    Task task = sample_task("/out/mine");
+    task.start_date = QDate(1979, 6, 30);
+    task.all_events_start_date = QDate(1979, 6, 30);
+    config.tasks.push_back(task);
+    config.max_rows_per_fetch.reset();
+    config.max_buffer_size = 2.5;
+    save_config_to(file, config);
+
+    EXPECT_EQ(
+        read_file(file),
+        std::string("{\n   \"Comment\": \"kept\",\n   \"Tasks\": [\n      {\n         \"primary\": {\n") +
+            "            \"odbc_string\": \"\",\n            \"server\": \"\",\n            \"username\": "
+            "\"\",\n"
+            "            \"password\": \"\",\n            \"database\": \"/data/esg/Seismic.mdb\",\n"
+            "            \"encrypt\": {\n               \"enum\": \"no\"\n            },\n"
+            "            \"trust_server_certificate\": {\n               \"enum\": \"yes\"\n            },\n"
+            "            \"specify_driver\": false,\n            \"specify_driver_string\": \"\",\n"
+            "            \"enforce_minimum_driver_version\": true,\n            \"minimum_driver_version\": "
+            "18\n"
+            "         },\n         \"archive\": {\n            \"odbc_string\": \"\",\n            "
+            "\"server\": \"\",\n"
+            "            \"username\": \"\",\n            \"password\": \"\",\n            \"database\": "
+            "\"\",\n"
+            "            \"encrypt\": {\n               \"enum\": \"no\"\n            },\n"
+            "            \"trust_server_certificate\": {\n               \"enum\": \"yes\"\n            },\n"
+            "            \"specify_driver\": false,\n            \"specify_driver_string\": \"\",\n"
+            "            \"enforce_minimum_driver_version\": true,\n            \"minimum_driver_version\": "
+            "18\n"
+            "         },\n         \"Output Folder\": \"/out/mine\",\n         \"Start Date\": "
+            "\"1979-06-30\",\n"
+            "         \"Very Recent covers the last X days\": 3,\n"
+            "         \"Use Archive Events as older events from the primary database\": false\n      }\n   "
+            "],\n"
+            "   \"Max Buffer Size\": 2.5,\n   \"Update All every X minutes\": 120,\n"
+            "   \"Update Very Recent every X minutes\": 1,\n   \"Update Recent every X minutes\": 5,\n"
+            "   \"Update Archive every X hours\": 12\n}\n");
+
+    const AppConfig loaded = load_config_from(file, config);
+    ASSERT_EQ(loaded.tasks.size(), 1u);
+    EXPECT_EQ(loaded.tasks[0].start_date, QDate(1979, 6, 30));
+    EXPECT_EQ(loaded.tasks[0].all_events_start_date, QDate(1980, 1, 1))
+        << "an earlier changeover is not kept";
+    EXPECT_EQ(loaded.tasks[0].output_folder, fs::path("/out/mine"));
+    EXPECT_FALSE(loaded.max_rows_per_fetch);
+    EXPECT_EQ(loaded.max_buffer_size, 2.5);
+    EXPECT_EQ(loaded.file_time, config.file_time);
+}
+
+TEST(AppConfigFile, QueriesAreWrittenOnlyWhenSet) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    AppConfig config;
+    config.tasks.push_back(sample_task("/out"));
+    save_config_to(file, config);
+    EXPECT_EQ(read_file(file).find("Query SQL"), std::string::npos);
+    config.tasks[0].query_very_recent_check = QStringLiteral("SELECT 1");
+    save_config_to(file, config);
+    EXPECT_NE(read_file(file).find("\"Query SQL (very recent check)\": \"SELECT 1\""), std::string::npos);
+    EXPECT_EQ(load_config_from(file, config).tasks[0].query_very_recent_check, QStringLiteral("SELECT 1"));
+}
+
+TEST(AppConfigFile, IdsSurviveUnchangedReloads) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    AppConfig config;
+    for (const char* name : {"/out/a", "/out/b", "/out/c"})
+        config.tasks.push_back(sample_task(name));
+    save_config_to(file, config);
+    const AppConfig first = load_config_from(file, AppConfig());
+    const AppConfig again = load_config_from(file, first);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GT(first.tasks[i].id, 0);
+        EXPECT_EQ(again.tasks[i].id, first.tasks[i].id);
+    }
+    EXPECT_NE(first.tasks[0].id, first.tasks[1].id);
+
+    // Someone else changes the very recent query of the second task only.
+    std::string text = read_file(file);
+    const std::string marker = "\"Output Folder\": \"/out/b\",";
+    text.replace(text.find(marker), marker.size(), marker + "\n\"Query SQL (very recent)\": \"SELECT 2\",");
+    write_file(file, text);
+    const AppConfig edited = load_config_from(file, again);
+    EXPECT_EQ(edited.tasks[0].id, again.tasks[0].id);
+    EXPECT_GT(edited.tasks[1].id, again.tasks[2].id) << "a new id, never used before";
+    EXPECT_EQ(edited.tasks[2].id, again.tasks[2].id);
+}
+
+TEST(AppConfigFile, TwoSavesInARowAndOutsideChanges) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    AppConfig config = load_config_from(file, AppConfig());
+    config.all_minutes = 60;
+    save_config_to(file, config);
+    config.all_minutes = 30;
+    save_config_to(file, config);
+    EXPECT_EQ(load_config_from(file, config).all_minutes, 30);
+    EXPECT_TRUE(fs::exists(folder / "AutoBackups"));
+
+    // An outside change between load and save: nothing is written.
+    write_file(file, "{\"Update All every X minutes\": 7}\n");
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+    config.all_minutes = 15;
+    const std::string refused = failure_of([&] { save_config_to(file, config); });
+    EXPECT_NE(refused.find(" : detected timestamp change.\nWill not save."), std::string::npos) << refused;
+    EXPECT_EQ(read_file(file), "{\"Update All every X minutes\": 7}\n");
+    EXPECT_EQ(load_config_from(file, config).all_minutes, 7);
+}
+
+TEST(AppConfigFile, BadInputNamesThePlaceAndKeepsTheFile) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    const std::string task_start =
+        std::string("{\"Tasks\": [{\"primary\": {") + db_members + "}, \"archive\": {" + db_members + "}";
+    const std::pair<std::string, std::string> cases[] = {
+        {task_start + "}]}", "Expected to find $.Tasks[0].Output Folder"},
+        {task_start + ", \"Output Folder\": \"/o\", \"Start Date\": \"2020-13-01\"}]}",
+         "Invalid Start Date: 2020-13-01"},
+        {task_start + ", \"Output Folder\": \"/o\", \"All Events Start Date\": \"x\"}]}",
+         "Invalid \"All\" Events Start Date: x"},
+        {task_start + ", \"Output Folder\": 5}]}", "Expected text for node $.Tasks[0].Output Folder"},
+        {task_start + ", \"Output Folder\": \"/o\", \"#minver\": 1}]}",
+         "Unsupported version 1 on node $.Tasks[0]"},
+        {"{\"Update All every X minutes\": \"often\"}",
+         "Expected an integer for node $.Update All every X minutes"},
+        {"{\"Tasks\": [], \"Tasks\": []}", "duplicate object key"},
+        {"{\"Tasks\": [", "Error parsing file, line 1"},
+        {"{\"Max Rows per Fetch\": -1}", "Expected a positive integer for node $.Max Rows per Fetch"},
+    };
+    for (const auto& [content, message] : cases) {
+        SCOPED_TRACE(content);
+        write_file(file, content);
+        const std::string failure = failure_of([&] { load_config_from(file, AppConfig()); });
+        EXPECT_NE(failure.find(message), std::string::npos) << failure;
+        EXPECT_NE(failure.find("Filename: "), std::string::npos) << failure;
+        EXPECT_EQ(read_file(file), content);
+    }
+}
+
+TEST(AppConfigFile, WorkerSnapshotBoundsTheBufferSize) {
+    AppConfig config;
+    EXPECT_EQ(config.worker_snapshot().max_buffer_size, 10.0);
+    config.max_buffer_size = 0.1;
+    EXPECT_EQ(config.worker_snapshot().max_buffer_size, 1.0);
+    config.max_buffer_size = 640;
+    EXPECT_EQ(config.worker_snapshot().max_buffer_size, 64.0);
+    config.max_buffer_size = 12.5;
+    EXPECT_EQ(config.worker_snapshot().max_buffer_size, 12.5);
+}
+
+TEST(AppConfigFile, OlderSettingsAreImportedOnce) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    {
+        QSettings old_settings;
+        old_settings.clear();
+        old_settings.setValue(QStringLiteral("Update All every X minutes"), 90);
+        old_settings.setValue(QStringLiteral("Update Recent every X minutes"), 4);
+        old_settings.setValue(QStringLiteral("ESG Database"), QStringLiteral("D:/ESG/Mine.mdb"));
+        old_settings.setValue(QStringLiteral("Output Folder"), QStringLiteral("D:/Export"));
+        old_settings.setValue(QStringLiteral("Query SQL (all)"), QStringLiteral("SELECT 1"));
+    }
+    const AppConfig loaded = load_config_from(file, AppConfig());
+    ASSERT_EQ(loaded.tasks.size(), 1u);
+    EXPECT_EQ(loaded.tasks[0].primary.database, "D:/ESG/Mine.mdb");
+    EXPECT_EQ(loaded.tasks[0].query_all, QStringLiteral("SELECT 1"));
+    EXPECT_EQ(loaded.tasks[0].start_date, QDate(1970, 1, 1));
+    EXPECT_EQ(loaded.all_minutes, 90);
+    EXPECT_EQ(loaded.recent_minutes, 4);
+    EXPECT_EQ(loaded.archive_hours, 12);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(QSettings().value(QStringLiteral("Use Config File")).toInt(), 1);
+
+    // Deleting the file does not import again.
+    fs::remove(file);
+    EXPECT_TRUE(load_config_from(file, AppConfig()).tasks.empty());
+    QSettings().clear();
+}
