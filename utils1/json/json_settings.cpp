@@ -15,6 +15,10 @@
 
 namespace utils::json {
 
+namespace testing_hooks {
+std::function<void()> after_temporary_written;
+} // namespace testing_hooks
+
 namespace {
 
 // The path with the platform's own separators, as the user knows it.
@@ -74,6 +78,8 @@ void write_to_disk(const std::filesystem::path& path, const std::string& temp_pr
     root.dump_with_callback(
         false, [&](const char* data, std::size_t length) { temporary.write(data, length); },
         DumpTarget::Stream);
+    if (testing_hooks::after_temporary_written)
+        testing_hooks::after_temporary_written();
     const OptionalFileTime current = FileExistsTime(path);
     if (!current && store_time)
         refuse("%1 did exist but has been deleted.\nWill not update, reloading blank file from disk instead.",

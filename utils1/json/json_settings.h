@@ -4,6 +4,7 @@
 #include "json_node.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,11 @@ private:
     OptionalFileTime file_time_;
     JsonNode root_;
 };
+
+namespace testing_hooks {
+// Called after the temporary file is written and before the file is looked at again.
+extern std::function<void()> after_temporary_written;
+} // namespace testing_hooks
 
 // Moves a configuration left in the folder of version 5 to the current folder, once.
 // Problems are reported to the error console, never thrown.
