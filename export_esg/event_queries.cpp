@@ -1,0 +1,92 @@
+#include "event_queries.h"
+
+#include "connection.h"
+#include "export_config.h"
+#include "odbc_errors.h"
+#include "statement.h"
+#include "task.h"
+
+#include <QCoreApplication>
+
+namespace export_esg {
+
+QString build_query(const QString& query_template, const QString& where_clause) {
+    QString query = query_template;
+    query.replace(QStringLiteral("%WHERECLAUSE%"), where_clause);
+    const QString tensor_placeholder = QStringLiteral("%WHERECLAUSE_SEISMICMOMENTTENSOR%");
+    if (query.contains(tensor_placeholder)) {
+        QString tensor_clause = where_clause;
+        tensor_clause.replace(QStringLiteral("DateTime"), QStringLiteral("Date_Time"));
+        query.replace(tensor_placeholder, tensor_clause);
+    }
+    return query;
+}
+
+bool comments_needs_cast(const DbConfig& source) {
+    if (!source.odbc_string.empty()) {
+        std::shared_ptr<tarvodbc::Connection> connection;
+        try {
+            connection = tarvodbc::Connection::create();
+            connect_first(*connection, source.conn_str());
+            auto statement = tarvodbc::Statement::create(connection);
+            statement->prepare(comments_probe_query);
+            statement->execute();
+            statement->reset();
+            statement->retire();
+            connection->disconnect();
+            connection->retire();
+            return true;
+        } catch (const tarvodbc::TarvOdbcError&) {
+            // The driver cannot convert: plain Comments it is. The connection cleans up on its own.
+            return false;
+        }
+    }
+    return !source.server.empty() || !source.database.empty();
+}
+
+QString set_comments_column(const QString& query, const DbConfig& source) {
+    QString result = query;
+    result.replace(QStringLiteral("%COMMENTS_COLUMN%"), comments_needs_cast(source)
+                                                            ? QString::fromLatin1(comments_cast_column)
+                                                            : QStringLiteral("Comments"));
+    return result;
+}
+
+QString odbc_error_hint(const Task& task, ExportKind kind, const QString& message) {
+    const DbConfig& source = get_config_for_trigger(task, kind);
+    if (message.contains(QStringLiteral("HY000:-1811")) || message.contains(QStringLiteral("HY024:-1023"))) {
+        QString file;
+        QString last;
+        try {
+            if (source.is_configured())
+                last = QString::fromStdString(source.conn_str().back().connection_string);
+        } catch (const std::exception&) {
+            // A hint must never hide the error it explains.
+        }
+        {
+            const qsizetype at = last.indexOf(QStringLiteral("Dbq="));
+            if (at >= 0) {
+                const qsizetype start = at + 4;
+                const qsizetype end = last.indexOf(QLatin1Char(';'), start);
+                file = last.mid(start, end < 0 ? -1 : end - start);
+            }
+        }
+        if (!file.isEmpty())
+            return message + QCoreApplication::translate(
+                                 "export_esg", "\nPlease check if the database file %1 is in the folder.")
+                                 .arg(file);
+        return message + QCoreApplication::translate("export_esg",
+                                                     "\nPlease check if the database file is in the folder.");
+    }
+    if (message.contains(QStringLiteral("IM002")) && source.odbc_string.empty() && !source.server.empty())
+        return message +
+               QCoreApplication::translate(
+                   "export_esg", "\nNOTE: this error can occur when the required ODBC drivers for SQL are "
+                                 "not available. Please "
+                                 "ensure that the latest drivers (x64 version) are installed from ") +
+               QStringLiteral(
+                   "https://learn.microsoft.com/sql/connect/odbc/download-odbc-driver-for-sql-server");
+    return message;
+}
+
+} // namespace export_esg
