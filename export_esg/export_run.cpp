@@ -1,0 +1,382 @@
+#include "column_visitors.h"
+#include "connection.h"
+#include "error_text.h"
+#include "event_file_writer.h"
+#include "event_queries.h"
+#include "exception_base.h"
+#include "export_config.h"
+#include "export_worker.h"
+#include "file_operations.h"
+#include "iofilter_utf8_to_windows1252.h"
+#include "odbc_errors.h"
+#include "open_temp.h"
+#include "statement.h"
+#include "version_info.h"
+
+#include <QCoreApplication>
+#include <QTime>
+
+#include <boost/iostreams/filtering_stream.hpp>
+#include <boost/numeric/conversion/cast.hpp>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace export_esg {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("export_esg", text);
+}
+
+// What the check query said about each task and kind when its export last succeeded; kept only in
+// memory, so after a restart every kind is exported once and then compared by content.
+struct Fingerprints {
+    std::mutex lock;
+    std::map<std::int32_t, std::array<std::string, export_kind_count>> table;
+};
+
+Fingerprints& fingerprints() {
+    static Fingerprints* instance = new Fingerprints;
+    return *instance;
+}
+
+[[noreturn]] void user_error(const QString& text) {
+    UTILS_THROW_USER_ERROR(utils::exception_base, text);
+}
+
+void check_cancel(const ExportEsg_Worker& worker) {
+    if (worker.cancel_requested())
+        throw utils::cancelled_error();
+}
+
+QString path_text(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// The progress log of one event file, replaced at the end of a successful run.
+class ProgressFile {
+public:
+    ProgressFile(ExportEsg_Worker& worker, const std::filesystem::path& path)
+        : worker_(worker), path_(path), file_(path, "kavel_export_esg_lastrun") {}
+
+    void step(const QString& text) {
+        worker_.set_status(text);
+        try {
+            const std::string line =
+                (QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(": ") + text).toStdString() +
+                "\n";
+            file_.stream().write(line.data(), static_cast<std::streamsize>(line.size()));
+        } catch (const std::exception& error) {
+            user_error(tr("Could not write to progress file: %1\nDetail: %2")
+                           .arg(path_text(path_), QString::fromUtf8(error.what())));
+        }
+    }
+
+    void commit() { file_.commit(); }
+
+private:
+    ExportEsg_Worker& worker_;
+    std::filesystem::path path_;
+    utils::OpenTemp_fstream file_;
+};
+
+std::vector<std::shared_ptr<tarvodbc::BoundColumn>> associate_all(tarvodbc::Statement& statement) {
+    std::vector<std::shared_ptr<tarvodbc::BoundColumn>> columns;
+    std::size_t number = 1;
+    for (const tarvodbc::ColumnDescription& description : statement.describe_columns()) {
+        auto column = tarvodbc::make_bound_column(description, false, SQL_DOUBLE);
+        statement.associate_column(boost::numeric_cast<SQLUSMALLINT>(number++), column);
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+std::uint64_t buffer_limit(const AppConfig& snapshot) {
+    return static_cast<std::uint64_t>(snapshot.max_buffer_size.value_or(10.0) * 1048576.0);
+}
+
+// The check query's texts and first two rows: what must stay the same for a run to be skipped.
+std::string check_fingerprint(ExportEsg_Worker& worker, tarvodbc::Connection& connection,
+                              const ExportConfig& config, const AppConfig& snapshot) {
+    std::string fingerprint = config.check_query + "\n" + config.event_query + "\n";
+    auto statement = tarvodbc::Statement::create(connection.shared_from_this());
+    statement->prepare(config.check_query);
+    statement->execute();
+    check_cancel(worker);
+    associate_all(*statement);
+    statement->bind(buffer_limit(snapshot), 2);
+    if (statement->fetch() && statement->rows_fetched() >= 2) {
+        check_cancel(worker);
+        std::ostringstream rows;
+        std::string scratch;
+        for (std::uint32_t row = 0; row < 2; ++row) {
+            tarvodbc::ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, rows, 12, row);
+            bool first = true;
+            for (const auto& [number, column] : statement->columns()) {
+                if (!first)
+                    rows << ',';
+                column->visit(visitor);
+                first = false;
+            }
+        }
+        fingerprint += rows.str();
+    }
+    statement->reset();
+    statement->retire();
+    return fingerprint;
+}
+
+// Runs the event query into the temporary file; returns whether the event file must be replaced.
+bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Connection& connection,
+                 const ExportConfig& config, const AppConfig& snapshot, utils::OpenTemp_fstream& temporary,
+                 const std::filesystem::path& event_path) {
+    boost::iostreams::filtering_ostream out;
+    out.push(iofilter_utf8_to_windows1252());
+    out.push(temporary.stream());
+    out.imbue(std::locale::classic());
+    // A failed write shows on the filtering stream, not on the file stream below it.
+    out.exceptions(std::ios::badbit | std::ios::failbit);
+    EventFileWriter writer(out);
+
+    progress.step(tr("Querying database"));
+    auto statement = tarvodbc::Statement::create(connection.shared_from_this());
+    statement->prepare(config.event_query);
+    statement->execute();
+    check_cancel(worker);
+    const auto descriptions = statement->describe_columns();
+    if (descriptions.size() < EventFileWriter::result_columns)
+        throw std::logic_error("Expected Tensor columns");
+    writer.write_header(descriptions);
+    associate_all(*statement);
+    statement->bind(buffer_limit(snapshot), snapshot.max_rows_per_fetch);
+    std::uint64_t total = 0;
+    while (statement->fetch()) {
+        check_cancel(worker);
+        total += statement->rows_fetched();
+        progress.step(tr("Fetching data (%1 rows)").arg(total));
+        writer.write_block(statement->columns(), statement->rows_fetched());
+    }
+    statement->reset();
+    statement->retire();
+
+    progress.step(tr("Disconnecting from database"));
+    connection.disconnect();
+    progress.step(tr("Testing if file has changed"));
+    out.flush();
+    out.reset();
+    std::fstream& written = temporary.stream();
+    written.flush();
+
+    const std::optional<std::uintmax_t> existing = utils::FileExistsSize(event_path);
+    const auto written_size = static_cast<std::uintmax_t>(written.tellp());
+    if (!existing || *existing != written_size)
+        return true;
+    try {
+        std::ifstream original;
+        original.exceptions(std::ios::failbit | std::ios::badbit);
+        original.open(event_path, std::ios::binary);
+        return !streams_equal(original, written);
+    } catch (const std::exception& error) {
+        user_error(tr("Could not check the content of the original file: %1\nagainst: %2\nDetail: %3")
+                       .arg(path_text(event_path), path_text(temporary.temporary_path()),
+                            QString::fromUtf8(error.what())));
+    }
+}
+
+QString task_setup_problem(const Task& task) {
+    if (task.archive_from_primary &&
+        !(task.all_events_start_date.isValid() && task.all_events_start_date > Task::default_date))
+        return tr("Must set Archive/All changeover date (in File menu)");
+    if (task.output_folder.empty())
+        return tr("Requires output folder");
+    return {};
+}
+
+std::string csv_line(const std::string& key, const std::string& value) {
+    std::string line;
+    tarvodbc::append_csv_field(line, key);
+    line += ',';
+    tarvodbc::append_csv_field(line, value);
+    return line + "\r\n";
+}
+
+} // namespace
+
+// One task and kind of a run: the export proper, without its error handling.
+class ExportRun {
+public:
+    ExportRun(ExportEsg_Worker& worker, const Task& task, int kind, const AppConfig& snapshot)
+        : worker_(worker), task_(task), kind_(kind), snapshot_(snapshot) {}
+
+    void run() {
+        if (const QString problem = task_setup_problem(task_); !problem.isEmpty())
+            user_error(tr("Task setup is incomplete: %1").arg(problem));
+        const std::filesystem::path& folder = task_.output_folder;
+        if (!std::filesystem::is_directory(folder))
+            user_error(tr("Output folder does not exist, you must manually create it first:\n%1")
+                           .arg(path_text(folder)));
+        const std::optional<ExportConfig> config = make_export_config(kind_, task_);
+        if (!config)
+            return;
+        const std::filesystem::path event_path = folder / config->file_name;
+        const bool event_file_existed = utils::FileExistsSize(event_path).has_value();
+
+        check_cancel(worker_);
+        ProgressFile progress(worker_, folder / (config->file_name + ".last_run"));
+        progress.step(tr("Connecting to database"));
+        auto connection = tarvodbc::Connection::create();
+        connect_first(*connection, config->connection_strings);
+
+        progress.step(tr("Check if data timestamps have changed"));
+        const std::string fingerprint = check_fingerprint(worker_, *connection, *config, snapshot_);
+        bool unchanged = false;
+        {
+            Fingerprints& stored = fingerprints();
+            std::lock_guard guard(stored.lock);
+            const auto found = stored.table.find(task_.id);
+            unchanged =
+                event_file_existed && found != stored.table.end() && found->second[kind_] == fingerprint;
+        }
+        if (!unchanged) {
+            export_event_file(progress, *connection, *config, event_path);
+            Fingerprints& stored = fingerprints();
+            std::lock_guard guard(stored.lock);
+            stored.table[task_.id][kind_] = fingerprint;
+        }
+
+        worker_.clear_kind_error(task_, kind_);
+        if (connection->is_connected()) {
+            progress.step(tr("Disconnecting from database"));
+            connection->disconnect();
+        }
+        connection->retire();
+        progress.commit();
+        check_cancel(worker_);
+        worker_.set_status(tr("Finished successfully"));
+    }
+
+private:
+    void export_event_file(ProgressFile& progress, tarvodbc::Connection& connection,
+                           const ExportConfig& config, const std::filesystem::path& event_path) {
+        progress.step(tr("Opening temporary file"));
+        std::optional<utils::OpenTemp_fstream> temporary;
+        bool changed = false;
+        try {
+            temporary.emplace(event_path, "kavel_export_esg");
+            changed = export_into(worker_, progress, connection, config, snapshot_, *temporary, event_path);
+            check_cancel(worker_);
+            temporary->close();
+        } catch (const std::filesystem::filesystem_error& error) {
+            write_failed(temporary, error);
+        } catch (const std::runtime_error& error) {
+            write_failed(temporary, error);
+        }
+        if (changed) {
+            progress.step(tr("Replacing file"));
+            temporary->commit();
+        } else {
+            progress.step(tr("Discarding file, has not changed"));
+            temporary.reset();
+        }
+    }
+
+    [[noreturn]] void write_failed(const std::optional<utils::OpenTemp_fstream>& temporary,
+                                   const std::exception& error) {
+        const QString path = temporary ? path_text(temporary->temporary_path()) : QString();
+        user_error(tr("Could not write to temporary file: %1\nDetail: %2")
+                       .arg(path, QString::fromUtf8(error.what())));
+    }
+
+    ExportEsg_Worker& worker_;
+    const Task& task_;
+    int kind_;
+    const AppConfig& snapshot_;
+};
+
+namespace {
+
+// The detail of a failed run, worded as the status of an export shows it.
+QString export_error_detail(std::exception_ptr error, const Task& task, int kind) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const tarvodbc::TarvOdbcError& odbc) {
+        return tr("\nODBC Error:\n%1")
+            .arg(
+                odbc_error_hint(task, static_cast<ExportKind>(kind), QString::fromStdString(odbc.message())));
+    } catch (...) {
+        return utils::error_detail(std::current_exception(), utils::ErrorDetailForm::ExportRun);
+    }
+}
+
+void write_current_errors(ExportEsg_Worker& worker, const Task& task) {
+    const std::filesystem::path& folder = task.output_folder;
+    if (folder.empty() || !std::filesystem::is_directory(folder))
+        return;
+    QString errors = worker.task_error_text(task);
+    errors.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    std::string content = csv_line("key", "value");
+    content += csv_line("exporter_version", VersionInfo::version_text().toStdString());
+    content += csv_line("data_version", "5.10.10");
+    content += csv_line("current_errors", errors.toStdString());
+    content += csv_line("task_json", task.json_serialize(JsonSerialInfo_NoPassword()).dump_to_string(true));
+    utils::OpenTemp_fstream file(folder / "current_esg_export_errors.txt", "current_esg_export_errors");
+    file.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    file.commit();
+}
+
+} // namespace
+
+void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
+    if (cancel_requested())
+        return;
+    {
+        std::lock_guard guard(status_lock_);
+        current_task_index_ = 0;
+        task_count_ = snapshot.tasks.size();
+    }
+    running_.store(true);
+    emit notify_start();
+    prune(snapshot);
+    const std::optional<std::int32_t> selected = single_task();
+    for (std::size_t i = 0; i < snapshot.tasks.size(); ++i) {
+        if (selected && static_cast<std::size_t>(*selected) != i)
+            continue;
+        if (cancel_requested())
+            break;
+        const Task& task = snapshot.tasks[i];
+        if (kind == Archive && !get_config_for_trigger(task, kind).is_configured())
+            continue;
+        {
+            std::lock_guard guard(status_lock_);
+            current_kind_name_ = QString::fromLatin1(export_kind_names[kind]);
+            current_task_index_ = i;
+        }
+        const QString title =
+            tr("Triggering task %1 (%2)").arg(i + 1).arg(QString::fromLatin1(export_kind_names[kind]));
+        try {
+            ExportRun(*this, task, kind, snapshot).run();
+        } catch (const utils::cancelled_error&) {
+            record_trigger_error(task, kind, tr("Update CANCELLED"), tr("Cancelled"));
+        } catch (...) {
+            record_trigger_error(
+                task, kind, title + export_error_detail(std::current_exception(), task, kind), tr("Error"));
+        }
+        try {
+            write_current_errors(*this, task);
+        } catch (const utils::cancelled_error&) {
+            record_general_error(task, 1, tr("Update CANCELLED"));
+        } catch (...) {
+            record_general_error(task, 1,
+                                 tr("Writing current errors file for task %1").arg(i + 1) +
+                                     export_error_detail(std::current_exception(), task, kind));
+        }
+    }
+    running_.store(false);
+}
+
+} // namespace export_esg

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app_config.h"
+#include "export_kind.h"
+#include "task.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <optional>
+
+namespace export_esg {
+
+// The pending errors of one task, per export kind and for the two general domains.
+struct TaskErrors {
+    Task task;
+    QDateTime last_error_time;
+    std::array<QString, export_kind_count> kind_slots;
+    std::array<QString, 2> general_slots;
+};
+
+// Owns everything the export thread does: it serves trigger requests one kind at a time with
+// do_export, and holds the status line and the error table that the window and the tray show.
+class ExportEsg_Worker : public QObject {
+    Q_OBJECT
+
+public:
+    ExportEsg_Worker();
+
+    // The trigger handshake, from the thread that asks: sets the kind pending (returns false when it
+    // is pending or running already), clears the cancel request, stores the selection and the
+    // snapshot. The caller then has slotTrigger run on the worker's thread.
+    bool request(ExportKind kind, const AppConfig& snapshot, std::optional<std::int32_t> single_task = {});
+    void request_cancel() { cancel_request_.store(true); }
+    bool cancel_requested() const { return cancel_request_.load(); }
+    bool is_running() const { return running_.load(); }
+    bool any_pending() const;
+
+    QString status_text() const;
+    QString errors_text() const;
+    std::int32_t error_count() const;
+
+    void record_trigger_error(const Task& task, int kind, const QString& text, const QString& title);
+    void record_general_error(const Task& task, int domain, const QString& text);
+    void clear_kind_error(const Task& task, int kind);
+    QString task_error_text(const Task& task) const;
+
+    // Runs one kind for every task of the snapshot; every failure is recorded, nothing is thrown.
+    void do_export(int kind, const AppConfig& snapshot);
+
+    // Sets the status line (time now) and writes the step into the progress file.
+    void set_status(const QString& text);
+
+signals:
+    void notify_start();
+
+public slots:
+    void slotTrigger();
+
+private:
+    friend class ExportRun;
+
+    void prune(const AppConfig& snapshot);
+    TaskErrors& entry_for(const Task& task);
+    void rebuild_summary();
+    std::optional<std::int32_t> single_task() const;
+
+    mutable std::mutex error_lock_;
+    std::list<TaskErrors> error_table_;
+    QString errors_text_;
+    std::int32_t error_count_ = 0;
+
+    std::atomic<bool> running_{false};
+    std::atomic<bool> cancel_request_{false};
+
+    mutable std::mutex status_lock_;
+    QTime status_time_;
+    QString status_text_;
+    std::uint64_t current_task_index_ = 0;
+    std::uint64_t task_count_ = 0;
+    QString current_kind_name_;
+
+    mutable std::mutex trigger_lock_;
+    std::array<bool, export_kind_count> pending_{};
+    std::int32_t single_task_index_ = 0;
+    bool single_task_flag_ = false;
+    AppConfig settings_snapshot_;
+};
+
+// Byte-for-byte comparison of two streams, sizes first.
+bool streams_equal(std::istream& a, std::istream& b);
+
+} // namespace export_esg
