@@ -430,7 +430,6 @@ TEST(EventFileWriterGuards, TensorOfARowOutsideTheBlockIsALogicError) {
 // ---------------------------------------------------------------------------------------------------
 // A whole event file from a database through the SQLite ODBC driver
 
-
 const char* const fixture_schema = R"sql(
 CREATE TABLE Source (
   ID INTEGER NOT NULL,

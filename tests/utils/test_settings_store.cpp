@@ -120,8 +120,9 @@ TEST(SettingsStore, OutsideChangesRefuseTheSave) {
         const std::string failure = failure_of([&] { store.save(record, "kavel_export_esg"); });
         testing_hooks::after_temporary_written = nullptr;
         EXPECT_NE(failure.find((file.string() + c.message)), std::string::npos) << failure;
-        if (fs::exists(file))
+        if (fs::exists(file)) {
             EXPECT_EQ(read_file(file).find("99"), std::string::npos) << "nothing written";
+        }
         EXPECT_EQ(names_in(folder.path()).count("config.json") + names_in(folder.path()).count("AutoBackups"),
                   names_in(folder.path()).size())
             << "no temporary left";
