@@ -1,0 +1,145 @@
+#include "sample_database.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& log) {
+    std::vector<std::string> all = {test_paths::export_runner};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Config file of one task over the database, written as the program would read it.
+void write_config(const fs::path& file, const fs::path& database, const fs::path& output) {
+    std::ofstream(file)
+        << R"({"Tasks": [{"primary": {"odbc_string": ")"
+        << "Driver={SQLite3};Database=" << database.string()
+        << ";LoadExt=" << test_paths::sqlite_len_extension
+        << R"(;", "server": "", "username": "", "password": "", "database": ""},)"
+        << R"("archive": {"odbc_string": "", "server": "", "username": "", "password": "", "database": ""},)"
+        << R"("Output Folder": ")" << output.string() << R"(", "Start Date": "2000-01-01"}]})";
+}
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database_ = make_sample_database(folder_.path(), 3000, 3,
+                                         QDate::currentDate().toString(Qt::ISODate).toStdString());
+        output_ = folder_ / "out";
+        fs::create_directory(output_);
+        config_ = folder_ / "config.json";
+        write_config(config_, database_, output_);
+    }
+    int run(const std::vector<std::string>& arguments) {
+        return wait_for(start_runner(arguments, log_path()));
+    }
+    fs::path log_path() const { return folder_ / "runner.log"; }
+
+    TempFolder folder_;
+    fs::path database_;
+    fs::path output_;
+    fs::path config_;
+};
+
+} // namespace
+
+TEST_F(Runner, ExitStatusTellsWhetherErrorsWereRecorded) {
+    EXPECT_EQ(run({"--config", config_.string(), "All", "Recent"}), 0) << read_file(log_path());
+    EXPECT_TRUE(fs::exists(output_ / "all_events.esg_kavel"));
+    EXPECT_NE(read_file(log_path()).find("Task 1 of 1 (Recent) -- Finished successfully"), std::string::npos);
+    EXPECT_EQ(run({"--config", config_.string(), "Sometimes"}), 2);
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run({"--config", config_.string(), "--task", "2", "All"}), 2);
+    EXPECT_EQ(run({"--config", (folder_ / "missing" / "config.json").string(), "All"}), 0)
+        << "a missing configuration has no tasks";
+    std::ofstream(config_) << "{\"Tasks\": 5}";
+    EXPECT_EQ(run({"--config", config_.string(), "All"}), 2);
+    write_config(config_, database_, folder_ / "gone");
+    fs::remove(log_path());
+    EXPECT_EQ(run({"--config", config_.string(), "VeryRecent"}), 1);
+    EXPECT_NE(read_file(log_path()).find("Output folder does not exist"), std::string::npos)
+        << read_file(log_path());
+}
+
+TEST_F(Runner, AKilledRunLeavesThePreviousFilesWhole) {
+    ASSERT_EQ(run({"--config", config_.string(), "All"}), 0) << read_file(log_path());
+    const fs::path event_path = output_ / "all_events.esg_kavel";
+    const fs::path progress_path = output_ / "all_events.esg_kavel.last_run";
+    std::set<std::string> seen_events = {read_file(event_path)};
+    std::set<std::string> seen_progress = {read_file(progress_path)};
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "UPDATE Source SET Comments = 'killed run', [Mod Time] = '2099-01-01 00:00:00.000' "
+                     "WHERE rowid = (SELECT rowid FROM Source WHERE DateTime >= date('now', '-120 days') "
+                     "ORDER BY DateTime LIMIT 1);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    // Kill at spread-out moments: while connecting, fetching, comparing and around the renames.
+    for (const int delay_ms : {20, 60, 120, 200, 300, 450, 650, 900, 1200}) {
+        const pid_t pid = start_runner({"--config", config_.string(), "All"}, log_path());
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        kill(pid, SIGKILL);
+        wait_for(pid);
+        seen_events.insert(read_file(event_path));
+        seen_progress.insert(read_file(progress_path));
+    }
+    ASSERT_EQ(run({"--config", config_.string(), "All"}), 0) << "stale temporary files do not break a run";
+    const std::string final_events = read_file(event_path);
+    EXPECT_NE(final_events.find("killed run"), std::string::npos);
+    seen_events.erase(final_events);
+    EXPECT_LE(seen_events.size(), 1u) << "only the old file or the new one was ever in place";
+    for (const std::string& progress : seen_progress) {
+        EXPECT_TRUE(progress.ends_with("Replacing file\n") ||
+                    progress.ends_with("Disconnecting from database\n") ||
+                    progress.ends_with("Discarding file, has not changed\n"))
+            << progress;
+    }
+}
