@@ -2,6 +2,7 @@
 #include "error_text.h"
 #include "exception_base.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <QSettings>
 
@@ -14,17 +15,6 @@ using namespace export_esg;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 std::string failure_of(const std::function<void()>& action) {
     try {

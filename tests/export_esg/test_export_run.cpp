@@ -1,6 +1,7 @@
 #include "export_worker.h"
 #include "sample_database.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <QDate>
 #include <QSignalSpy>
@@ -18,20 +19,6 @@ using namespace export_esg;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // The step texts of a progress file, without their times.
 std::vector<std::string> steps_of(const fs::path& path) {

@@ -1,5 +1,6 @@
 #include "sample_database.h"
 #include "temp_folder.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 #include <QDate>
@@ -22,13 +23,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& log) {
     std::vector<std::string> all = {test_paths::export_runner};

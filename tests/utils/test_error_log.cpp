@@ -1,5 +1,6 @@
 #include "error_log.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <QRegularExpression>
 
@@ -10,13 +11,6 @@
 #include <sstream>
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // Runs the action with the working directory set to the folder.
 template <typename Action> void in_folder(const std::filesystem::path& folder, Action action) {

@@ -3,6 +3,7 @@
 #include "open_temp.h"
 #include "path_validation.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <QRegularExpression>
 
@@ -18,25 +19,6 @@ using namespace utils;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 std::string runtime_text(const fs::path& path) {
     try {

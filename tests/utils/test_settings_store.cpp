@@ -2,6 +2,7 @@
 #include "error_text.h"
 #include "json_settings.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 
@@ -16,17 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
 // A later time than the file has, as another program's save would leave.
 void touch_later(const fs::path& path) {
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
@@ -40,14 +30,6 @@ std::string failure_of(const std::function<void()>& action) {
             .toStdString();
     }
     return "(no failure)";
-}
-
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    if (fs::exists(folder))
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-    return names;
 }
 
 } // namespace
