@@ -18,10 +18,9 @@ constexpr std::int32_t value_precision = 9;
 } // namespace
 
 void EventFileWriter::write_header(const std::vector<tarvodbc::ColumnDescription>& columns) {
-    if (columns.size() < result_columns)
-        throw_expected_tensor_columns();
+    // A short custom result gets the header of what it has; its first block then fails.
     header_.clear();
-    for (std::size_t i = 0; i < written_columns; ++i) {
+    for (std::size_t i = 0; i < std::min(written_columns, columns.size()); ++i) {
         if (i > 0)
             header_ += ',';
         tarvodbc::append_csv_field(header_, columns[i].name);

@@ -67,8 +67,23 @@ QString odbc_error_hint(const Task& task, ExportKind kind, const QString& messag
             const qsizetype at = last.indexOf(QStringLiteral("Dbq="));
             if (at >= 0) {
                 const qsizetype start = at + 4;
-                const qsizetype end = last.indexOf(QLatin1Char(';'), start);
-                file = last.mid(start, end < 0 ? -1 : end - start);
+                if (last.mid(start, 1) == QStringLiteral("{")) {
+                    // A braced value runs to the brace that is not doubled.
+                    for (qsizetype i = start + 1; i < last.size(); ++i) {
+                        if (last[i] == QLatin1Char('}')) {
+                            if (i + 1 < last.size() && last[i + 1] == QLatin1Char('}')) {
+                                file += QLatin1Char('}');
+                                ++i;
+                                continue;
+                            }
+                            break;
+                        }
+                        file += last[i];
+                    }
+                } else {
+                    const qsizetype end = last.indexOf(QLatin1Char(';'), start);
+                    file = last.mid(start, end < 0 ? -1 : end - start);
+                }
             }
         }
         if (!file.isEmpty())

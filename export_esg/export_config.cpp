@@ -12,8 +12,9 @@ namespace {
 
 struct Window {
     QString where_clause;
-    QDate first;  // for "%1"
-    QDate second; // for "%2"; invalid when the kind fills only "%1"
+    QDate first;              // for "%1"
+    QDate second;             // for "%2"
+    bool fills_second = true; // VeryRecent fills only "%1"
 };
 
 const QString upper_and_lower = QStringLiteral("DateTime < {d '%1'} AND DateTime >= {d '%2'} ");
@@ -21,16 +22,17 @@ const QString upper_and_lower = QStringLiteral("DateTime < {d '%1'} AND DateTime
 Window window_for(int kind, const Task& task, const QDate& today) {
     const QDate& start = task.start_date;
     const QDate& changeover = task.all_events_start_date;
-    const int days = task.very_recent_days;
+    // 64 bits: the day count comes from the file unchecked, and negating its minimum would overflow.
+    const qint64 days = task.very_recent_days;
     switch (kind) {
     case All:
         return {upper_and_lower, month_start_weeks_ago(today, 4),
                 task.archive_from_primary ? changeover : start};
     case VeryRecent:
-        return {QStringLiteral("DateTime >= {d '%1'} "), clamp_to_start(today.addDays(-days), start),
-                QDate()};
+        return {QStringLiteral("DateTime >= {d '%1'} "), clamp_to_start(today.addDays(-days), start), QDate(),
+                false};
     case Recent:
-        return {upper_and_lower, clamp_to_start(today.addDays(-std::max(days - 2, 0)), start),
+        return {upper_and_lower, clamp_to_start(today.addDays(-std::max<qint64>(days - 2, 0)), start),
                 clamp_to_start(month_start_weeks_ago(today, 6), start)};
     case Archive:
         if (task.archive_from_primary)
@@ -45,7 +47,7 @@ Window window_for(int kind, const Task& task, const QDate& today) {
 QString fill_dates(QString query, const Window& window) {
     if (query.contains(QStringLiteral("%1")))
         query = query.arg(date_text(window.first));
-    if (window.second.isValid() && query.contains(QStringLiteral("%2")))
+    if (window.fills_second && query.contains(QStringLiteral("%2")))
         query = query.arg(date_text(window.second));
     return query;
 }

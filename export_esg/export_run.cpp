@@ -147,10 +147,7 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     statement->prepare(config.event_query);
     statement->execute();
     check_cancel(worker);
-    const auto descriptions = statement->describe_columns();
-    if (descriptions.size() < EventFileWriter::result_columns)
-        throw std::logic_error("Expected Tensor columns");
-    writer.write_header(descriptions);
+    writer.write_header(statement->describe_columns());
     associate_all(*statement);
     statement->bind(buffer_limit(snapshot), snapshot.max_rows_per_fetch);
     std::uint64_t total = 0;
@@ -158,6 +155,8 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
         check_cancel(worker);
         total += statement->rows_fetched();
         progress.step(tr("Fetching data (%1 rows)").arg(total));
+        if (statement->columns().size() < EventFileWriter::result_columns)
+            throw std::logic_error("Expected Tensor columns");
         writer.write_block(statement->columns(), statement->rows_fetched());
     }
     statement->reset();
@@ -340,6 +339,12 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
         task_count_ = snapshot.tasks.size();
     }
     running_.store(true);
+    // Whatever escapes below (memory running out while an error is recorded), the flag must drop,
+    // or the kind would stay pending for the rest of the process.
+    struct ClearRunning {
+        std::atomic<bool>& running;
+        ~ClearRunning() { running.store(false); }
+    } clear_running{running_};
     emit notify_start();
     prune(snapshot);
     const std::optional<std::int32_t> selected = single_task();
@@ -376,7 +381,6 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
                                      export_error_detail(std::current_exception(), task, kind));
         }
     }
-    running_.store(false);
 }
 
 } // namespace export_esg

@@ -1,5 +1,8 @@
 #include "export_worker.h"
 
+#include "error_report.h"
+#include "error_text.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -47,7 +50,14 @@ void ExportEsg_Worker::slotTrigger() {
         }
         if (kind < 0)
             return;
-        do_export(kind, snapshot);
+        try {
+            do_export(kind, snapshot);
+        } catch (...) {
+            // do_export records its failures itself; this is for what escaped even that.
+            utils::report_error(
+                QCoreApplication::translate("export_esg", "Export run failed") +
+                utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox));
+        }
         std::lock_guard guard(trigger_lock_);
         pending_[kind] = false;
     }

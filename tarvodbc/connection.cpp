@@ -103,7 +103,7 @@ void Connection::connect(const std::string& connection_string) {
     if (rc == SQL_NO_DATA)
         throw LibraryError("Could not connect to database (SQL_NO_DATA)");
     TARVODBC_process_result(rc, "SQLDriverConnectW", SQL_HANDLE_DBC, handle_.value());
-    after_connect();
+    after_connect_or_disconnect();
     connection_string_ = connection_string;
 }
 
@@ -135,8 +135,19 @@ void Connection::connect_with_prompt(void* parent_window) {
                            "longer than buffer");
     TARVODBC_process_result(rc, "SQLDriverConnectW", SQL_HANDLE_DBC, handle_.value());
     completed.set_wanted(is_null);
-    after_connect();
+    after_connect_or_disconnect();
     connection_string_ = completed.read_string();
+}
+
+// A connection whose follow-up queries fail is closed again, so that the next candidate can use it.
+void Connection::after_connect_or_disconnect() {
+    try {
+        after_connect();
+    } catch (...) {
+        SQLDisconnect(handle_.value());
+        connected_ = false;
+        throw;
+    }
 }
 
 void Connection::after_connect() {

@@ -49,6 +49,7 @@ private:
     Connection() = default;
     void check_not_retired() const;
     void after_connect();
+    void after_connect_or_disconnect();
     void free_handle();
 
     bool retired_ = false;

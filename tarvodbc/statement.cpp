@@ -338,6 +338,9 @@ bool Statement::fetch() {
     if (rc == SQL_NO_DATA)
         return false;
     TARVODBC_process_result(rc, "SQLFetchScroll", SQL_HANDLE_STMT, handle);
+    // Every visitor indexes the bound arrays with it: a count beyond the block would read past them.
+    if (rows_fetched() > row_status_count_)
+        throw LibraryBug("Driver reported more rows fetched than the block holds");
     if (rows_fetched() > 0) {
         const int known = connection_->row_status_width;
         if (known == 0)

@@ -394,12 +394,13 @@ TEST(EventFileHeader, NamesTheFirst28ColumnsQuotedWhereNeededThenTheTensor) {
               "c15,c16,c17,c18,c19,c20,c21,c22,c23,c24,c25,c26,c27,\"trail\t\",XX,XY,XZ,YY,YZ,ZZ\r\n");
 }
 
-TEST(EventFileWriterGuards, FewerThan40ColumnsAreRefused) {
+TEST(EventFileWriterGuards, FewerThan40ColumnsAreRefusedWhenRowsArrive) {
     std::ostringstream out;
     EventFileWriter writer(out);
-    EXPECT_EQ(error_text<std::logic_error>(
-                  [&] { writer.write_header(descriptions(std::vector<std::string>(39, "x"))); }),
-              "Expected Tensor columns");
+    // A short result still gets its header; only a block of rows is refused.
+    writer.write_header(descriptions(std::vector<std::string>(3, "x")));
+    EXPECT_EQ(out.str(), "x,x,x,XX,XY,XZ,YY,YZ,ZZ\r\n");
+    out.str("");
 
     std::map<SQLUSMALLINT, std::shared_ptr<tarvodbc::BoundColumn>> columns;
     for (SQLUSMALLINT n = 1; n <= 39; ++n)

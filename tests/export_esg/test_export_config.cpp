@@ -147,6 +147,12 @@ TEST(Queries, ErrorHints) {
     EXPECT_EQ(odbc_error_hint(odbc_without_dbq, All, QStringLiteral("HY000:-1811")),
               QStringLiteral("HY000:-1811\nPlease check if the database file is in the folder."));
 
+    Task braced = access_task();
+    braced.primary.database = "/data/a;b}c.mdb";
+    EXPECT_EQ(
+        odbc_error_hint(braced, All, QStringLiteral("HY024:-1023")),
+        QStringLiteral("HY024:-1023\nPlease check if the database file /data/a;b}c.mdb is in the folder."));
+
     Task server;
     server.primary.server = "sql01";
     server.primary.database = "ESG";

@@ -145,8 +145,11 @@ TEST_F(ExportRunTest, FailuresAreRecordedPerTaskAndTheOthersRun) {
     Task short_query = task_for(folder_ / "short");
     short_query.query_all = QStringLiteral("SELECT ID, DateTime FROM Source");
     fs::create_directory(folder_ / "short");
+    Task short_and_empty = task_for(folder_ / "short_empty");
+    short_and_empty.query_all = QStringLiteral("SELECT ID, DateTime FROM Source WHERE 1 = 0");
+    fs::create_directory(folder_ / "short_empty");
     Task good = task_for(output_);
-    worker.do_export(All, snapshot_with({missing_folder, unconfigured, short_query, good}));
+    worker.do_export(All, snapshot_with({missing_folder, unconfigured, short_query, good, short_and_empty}));
 
     const QString errors = worker.errors_text();
     EXPECT_EQ(worker.error_count(), 2) << errors.toStdString();
@@ -166,6 +169,9 @@ TEST_F(ExportRunTest, FailuresAreRecordedPerTaskAndTheOthersRun) {
                   .find("current_errors,\"[" /* quoted: the text has line ends */),
               std::string::npos);
     EXPECT_TRUE(fs::exists(output_ / "all_events.esg_kavel"));
+    // Without rows there is no block to refuse: the header is the whole file.
+    EXPECT_EQ(read_file(folder_ / "short_empty" / "all_events.esg_kavel"),
+              "ID,DateTime,XX,XY,XZ,YY,YZ,ZZ\r\n");
 
     // The archive kind skips a task without an archive source entirely.
     worker.do_export(Archive, snapshot_with({unconfigured}));

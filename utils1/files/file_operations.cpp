@@ -149,8 +149,9 @@ void safe_copy(const std::filesystem::path& from, const std::filesystem::path& t
     std::filesystem::copy_file(from, temporary.temporary_path(),
                                std::filesystem::copy_options::overwrite_existing);
     std::error_code ignored;
-    std::filesystem::last_write_time(temporary.temporary_path(), std::filesystem::last_write_time(from),
-                                     ignored);
+    const FileTimePoint source_time = std::filesystem::last_write_time(from, ignored);
+    if (!ignored)
+        std::filesystem::last_write_time(temporary.temporary_path(), source_time, ignored);
     temporary.commit();
 }
 

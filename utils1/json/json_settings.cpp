@@ -48,7 +48,7 @@ JsonNode load_settings_file(const std::filesystem::path& path, OptionalFileTime&
     try {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(path, error);
-        if (error && error != std::errc::no_such_file_or_directory)
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
             throw std::filesystem::filesystem_error("exists", path, error);
         if (!std::filesystem::exists(status))
             return JsonNode::new_object();
