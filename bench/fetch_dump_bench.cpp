@@ -1,10 +1,8 @@
 // Times one query dumped to CSV through the ODBC layer against a bare block-fetch loop written directly
 // on the ODBC API, so that the layer's own cost can be told apart from the driver's.
 //
-// usage: fetch_dump_bench --mode dump|proto|bare --connect STRING --query SQL [--out FILE] [--bytes N]
+// usage: fetch_dump_bench --mode dump|bare --connect STRING --query SQL [--out FILE] [--bytes N]
 //                         [--label TEXT]
-// "proto" is the dump with candidate speed-ups kept in this file only (faster double formatting, writes
-// straight to the stream buffer, columns walked as a vector); its file must equal the dump's.
 // One mode per process, so that the peak resident size printed at the end belongs to that mode alone.
 // Prints one line "RESULT key=value ..." that bench/run-fetch-bench collects.
 
@@ -62,7 +60,7 @@ struct Outcome {
 
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "fetch_dump_bench: " << message
-              << "\nusage: fetch_dump_bench --mode dump|proto|bare --connect STRING --query SQL [--out FILE]"
+              << "\nusage: fetch_dump_bench --mode dump|bare --connect STRING --query SQL [--out FILE]"
                  " [--bytes N] [--label TEXT]\n";
     std::exit(2);
 }
@@ -89,8 +87,8 @@ Options parse(int argc, char** argv) {
         else
             usage("unknown option " + std::string(key));
     }
-    if (o.mode != "dump" && o.mode != "proto" && o.mode != "bare")
-        usage("--mode must be dump, proto or bare");
+    if (o.mode != "dump" && o.mode != "bare")
+        usage("--mode must be dump or bare");
     if (o.connect.empty() || o.query.empty())
         usage("--connect and --query are required");
     return o;
@@ -181,199 +179,11 @@ Outcome run_dump(const Options& o) {
                         entry.second->visit(first);
                         is_first = false;
                     } else {
-                        out.put(',');
+                        out.rdbuf()->sputc(',');
                         entry.second->visit(others);
                     }
                 }
-                out.write("\r\n", 2);
-            }
-        }
-        out.close();
-        if (!out)
-            throw std::runtime_error("cannot write " + o.out);
-        outcome.checksum = static_cast<std::uint64_t>(std::filesystem::file_size(o.out));
-        statement->reset();
-        statement->retire();
-    }
-    connection->disconnect();
-    connection->retire();
-    return outcome;
-}
-
-// ---- Candidate speed-ups, measured here before anyone changes the layer ----
-
-constexpr double exact_powers_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The text of std::to_chars(general, precision), that is printf's "%.*g", for the common case: |v| times
-// an exactly representable power of ten is rounded once, so when that product is not within its error
-// bound of a rounding tie, its nearest integer holds the correctly rounded digits. Everything else (ties,
-// extreme exponents, precision above 15, zero, infinities, NaN) goes to std::to_chars.
-char* format_general(char* out, char* end, double v, int precision) {
-    const auto fallback = [&] {
-        return std::to_chars(out, end, v, std::chars_format::general, precision).ptr;
-    };
-    if (precision < 1 || precision > 15 || !std::isfinite(v) || v == 0.0)
-        return fallback();
-    const double a = std::fabs(v);
-    std::uint64_t bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    const int binary_exponent = static_cast<int>(bits >> 52) - 1022;
-    if (binary_exponent < -1000)
-        return fallback(); // subnormal
-    // floor(log10(2^(binary_exponent - 1))): the decimal exponent, or one less
-    int exponent = ((binary_exponent - 1) * 78913) >> 18;
-    const int p = precision;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int k = p - 1 - exponent;
-        if (k > 22 || k < -22)
-            return fallback();
-        const double y = k >= 0 ? a * exact_powers_of_ten[k] : a / exact_powers_of_ten[-k];
-        if (y >= exact_powers_of_ten[p]) {
-            ++exponent;
-            continue;
-        }
-        if (y < exact_powers_of_ten[p - 1]) {
-            --exponent;
-            continue;
-        }
-        const auto whole = static_cast<std::uint64_t>(y);
-        const double fraction = y - static_cast<double>(whole);
-        // One rounding in the product: its error is below half an ulp of y, below 10^p * 2^-53.
-        if (std::fabs(fraction - 0.5) <= exact_powers_of_ten[p] * 4.5e-16)
-            return fallback();
-        std::uint64_t r = whole + (fraction > 0.5 ? 1 : 0);
-        int x = exponent;
-        if (r == static_cast<std::uint64_t>(exact_powers_of_ten[p])) {
-            r /= 10;
-            ++x;
-        }
-        char digits[16];
-        for (int i = p - 1; i >= 0; --i) {
-            digits[i] = static_cast<char>('0' + r % 10);
-            r /= 10;
-        }
-        int n = p;
-        if (v < 0)
-            *out++ = '-';
-        if (x < p && x >= -4) {
-            if (x >= 0) {
-                while (n > x + 1 && digits[n - 1] == '0')
-                    --n;
-                std::memcpy(out, digits, static_cast<std::size_t>(x + 1));
-                out += x + 1;
-                if (n > x + 1) {
-                    *out++ = '.';
-                    std::memcpy(out, digits + x + 1, static_cast<std::size_t>(n - x - 1));
-                    out += n - x - 1;
-                }
-            } else {
-                while (n > 0 && digits[n - 1] == '0')
-                    --n;
-                *out++ = '0';
-                *out++ = '.';
-                for (int i = 0; i < -x - 1; ++i)
-                    *out++ = '0';
-                std::memcpy(out, digits, static_cast<std::size_t>(n));
-                out += n;
-            }
-        } else {
-            while (n > 1 && digits[n - 1] == '0')
-                --n;
-            *out++ = digits[0];
-            if (n > 1) {
-                *out++ = '.';
-                std::memcpy(out, digits + 1, static_cast<std::size_t>(n - 1));
-                out += n - 1;
-            }
-            *out++ = 'e';
-            *out++ = x < 0 ? '-' : '+';
-            int ax = x < 0 ? -x : x;
-            if (ax >= 100) {
-                *out++ = static_cast<char>('0' + ax / 100);
-                ax %= 100;
-            }
-            *out++ = static_cast<char>('0' + ax / 10);
-            *out++ = static_cast<char>('0' + ax % 10);
-        }
-        return out;
-    }
-    return fallback();
-}
-
-// The layer's CSV visitor with the double path replaced; every other type is the layer's own code.
-class ProtoVisitor : public tarvodbc::ColumnVisitor_DumpToCSV_UTF8 {
-public:
-    ProtoVisitor(std::string& scratch, std::ostream& stream, std::int32_t precision, std::size_t row)
-        : ColumnVisitor_DumpToCSV_UTF8(scratch, stream, precision, row), buffer_(*stream.rdbuf()),
-          precision_(precision), row_(row) {}
-
-    void visit_double(const tarvodbc::ColumnDescription& d, const double* v, const SQLLEN* ind) override {
-        if (const auto value = tarvodbc::read_fixed(d, v, ind, row_))
-            write(*value);
-    }
-    void visit_float(const tarvodbc::ColumnDescription& d, const float* v, const SQLLEN* ind) override {
-        if (const auto value = tarvodbc::read_fixed(d, v, ind, row_))
-            write(static_cast<double>(*value));
-    }
-
-private:
-    void write(double value) {
-        char text[64];
-        // Straight into the stream buffer: the stream's sentry per value costs as much as the copy.
-        buffer_.sputn(text, format_general(text, text + sizeof text, value, precision_) - text);
-    }
-
-    std::streambuf& buffer_;
-    std::int32_t precision_;
-    std::size_t row_;
-};
-
-Outcome run_proto(const Options& o) {
-    Outcome outcome;
-    const auto start = Clock::now();
-    auto connection = tarvodbc::Connection::create();
-    connection->connect(o.connect);
-    {
-        auto statement = tarvodbc::Statement::create(connection);
-        statement->prepare(o.query);
-        statement->execute();
-        outcome.execute_seconds = seconds_since(start);
-        SQLUSMALLINT number = 0;
-        for (const auto& d : statement->describe_columns()) {
-            auto column = tarvodbc::make_bound_column(d, false, SQL_DOUBLE);
-            outcome.bytes_per_row += column->bytes_per_row();
-            statement->associate_column(++number, std::move(column));
-        }
-        outcome.bytes_per_row += 10;
-        statement->bind(o.bytes);
-        outcome.rows_per_block = statement->rows_per_block();
-        std::vector<const tarvodbc::BoundColumn*> columns;
-        for (const auto& entry : statement->columns())
-            columns.push_back(entry.second.get());
-
-        std::vector<char> buffer(output_buffer_bytes);
-        std::ofstream out;
-        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.open(o.out, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("cannot open " + o.out);
-        std::streambuf& sink = *out.rdbuf();
-        std::string scratch;
-        while (statement->fetch()) {
-            const std::uint32_t rows = statement->rows_fetched();
-            ++outcome.blocks;
-            outcome.rows += rows;
-            for (std::uint32_t row = 0; row < rows; ++row) {
-                ProtoVisitor first(scratch, out, 14, row);
-                ProtoVisitor others(scratch, out, 9, row);
-                columns[0]->visit(first);
-                for (std::size_t c = 1; c < columns.size(); ++c) {
-                    sink.sputc(',');
-                    columns[c]->visit(others);
-                }
-                sink.sputn("\r\n", 2);
+                out.rdbuf()->sputn("\r\n", 2);
             }
         }
         out.close();
@@ -550,9 +360,9 @@ int main(int argc, char** argv) {
         const double cpu_start = cpu_seconds();
         const auto start = Clock::now();
         Outcome outcome;
-        if (o.mode == "dump" || o.mode == "proto") {
+        if (o.mode == "dump") {
             tarvodbc::start_environment();
-            outcome = o.mode == "dump" ? run_dump(o) : run_proto(o);
+            outcome = run_dump(o);
             tarvodbc::end_environment();
         } else {
             outcome = run_bare(o);

@@ -1,5 +1,9 @@
 #include "event_file_writer.h"
 
+#include "format_double.h"
+
+#include <cstring>
+
 #include "column_visitors.h"
 
 #include <stdexcept>
@@ -62,18 +66,32 @@ void EventFileWriter::write_block(
 void EventFileWriter::write_row(std::uint32_t row) {
     tarvodbc::ColumnVisitor_DumpToCSV_UTF8 first(scratch_, stream_, serial_time_precision, row);
     tarvodbc::ColumnVisitor_DumpToCSV_UTF8 other(scratch_, stream_, value_precision, row);
+    std::streambuf& buffer = *stream_.rdbuf();
     columns_[0]->visit(first);
     for (std::size_t column = 1; column < written_columns; ++column) {
-        stream_.put(',');
+        if (buffer.sputc(',') == std::char_traits<char>::eof())
+            stream_.setstate(std::ios::badbit);
         columns_[column]->visit(other);
     }
+    // The tensor numbers as the stream's general notation at its current precision, which the value
+    // dump above has set; formatted here because the stream's own insertion is several times slower.
+    char text[256];
+    char* out = text;
     if (const std::optional<MomentTensor> t = tensor(row)) {
-        // The stream's own insertion at its current precision, which the value dump above has set.
-        stream_ << ',' << t->xx << ',' << t->xy << ',' << t->xz << ',' << t->yy << ',' << t->yz << ','
-                << t->zz << "\r\n";
+        const int precision = static_cast<int>(stream_.precision());
+        for (const double value : {t->xx, t->xy, t->xz, t->yy, t->yz, t->zz}) {
+            *out++ = ',';
+            out = tarvodbc::format_general(out, text + sizeof(text), value, precision);
+        }
     } else {
-        stream_.write(",,,,,,\r\n", 8);
+        std::memcpy(out, ",,,,,,", 6);
+        out += 6;
     }
+    *out++ = '\r';
+    *out++ = '\n';
+    const auto length = static_cast<std::streamsize>(out - text);
+    if (buffer.sputn(text, length) != length)
+        stream_.setstate(std::ios::badbit);
 }
 
 std::optional<MomentTensor> EventFileWriter::tensor(std::uint32_t row) const {

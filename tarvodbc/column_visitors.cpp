@@ -1,5 +1,6 @@
 #include "column_visitors.h"
 
+#include "format_double.h"
 #include "odbc_errors.h"
 #include "row_readers.h"
 
@@ -119,13 +120,20 @@ void append_csv_field(std::string& out, std::string_view value) {
     out.push_back('"');
 }
 
+// Straight into the stream's buffer: the stream's own write costs as much per value as the copy.
+void ColumnVisitor_DumpToCSV_UTF8::put(const char* data, std::size_t length) {
+    if (stream_.rdbuf()->sputn(data, static_cast<std::streamsize>(length)) !=
+        static_cast<std::streamsize>(length))
+        stream_.setstate(std::ios::badbit);
+}
+
 void ColumnVisitor_DumpToCSV_UTF8::write_quoted_scratch() {
     // The scratch holds the raw value at its start; the quoted form goes after it and is written.
     const std::size_t raw = scratch_.size();
     // Room for the worst case up front, so that the view of the raw value stays valid while appending.
     scratch_.reserve(raw * 3 + 2);
     append_csv_field(scratch_, std::string_view(scratch_).substr(0, raw));
-    stream_.write(scratch_.data() + raw, static_cast<std::streamsize>(scratch_.size() - raw));
+    put(scratch_.data() + raw, scratch_.size() - raw);
 }
 
 template <typename T>
@@ -136,7 +144,7 @@ void ColumnVisitor_DumpToCSV_UTF8::write_integer(const ColumnDescription& d, con
     using Wide = std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>;
     char text[24];
     const auto result = std::to_chars(std::begin(text), std::end(text), static_cast<Wide>(*value));
-    stream_.write(text, result.ptr - text);
+    put(text, static_cast<std::size_t>(result.ptr - text));
 }
 
 void ColumnVisitor_DumpToCSV_UTF8::write_double(double value) {
@@ -145,9 +153,8 @@ void ColumnVisitor_DumpToCSV_UTF8::write_double(double value) {
     stream_.precision(precision_);
     // Same text as the stream's general notation at this precision, without the stream's overhead.
     char text[64];
-    const auto result =
-        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, precision_);
-    stream_.write(text, result.ptr - text);
+    put(text,
+        static_cast<std::size_t>(format_general(std::begin(text), std::end(text), value, precision_) - text));
 }
 
 void ColumnVisitor_DumpToCSV_UTF8::visit_numeric(const ColumnDescription& d, const SQL_NUMERIC_STRUCT*,
@@ -159,6 +166,11 @@ namespace {
 
 // Zero-padded to width; a wider value keeps all its digits, as a padded stream field would.
 char* put_padded(char* out, long value, int width) {
+    if (width == 2 && value >= 0 && value < 100) {
+        out[0] = static_cast<char>('0' + value / 10);
+        out[1] = static_cast<char>('0' + value % 10);
+        return out + 2;
+    }
     char digits[24];
     const int length = static_cast<int>(std::to_chars(digits, digits + sizeof(digits), value).ptr - digits);
     for (int i = length; i < width; ++i)
@@ -191,7 +203,7 @@ void ColumnVisitor_DumpToCSV_UTF8::visit_date(const ColumnDescription& d, const 
     if (!value)
         return;
     char text[64];
-    stream_.write(text, put_date(text, value->year, value->month, value->day) - text);
+    put(text, static_cast<std::size_t>(put_date(text, value->year, value->month, value->day) - text));
 }
 
 void ColumnVisitor_DumpToCSV_UTF8::visit_time(const ColumnDescription& d, const TIME_STRUCT* v,
@@ -200,7 +212,7 @@ void ColumnVisitor_DumpToCSV_UTF8::visit_time(const ColumnDescription& d, const 
     if (!value)
         return;
     char text[64];
-    stream_.write(text, put_time(text, value->hour, value->minute, value->second) - text);
+    put(text, static_cast<std::size_t>(put_time(text, value->hour, value->minute, value->second) - text));
 }
 
 void ColumnVisitor_DumpToCSV_UTF8::visit_timestamp(const ColumnDescription& d, const TIMESTAMP_STRUCT* v,
@@ -214,7 +226,7 @@ void ColumnVisitor_DumpToCSV_UTF8::visit_timestamp(const ColumnDescription& d, c
     out = put_time(out, value->hour, value->minute, value->second);
     *out++ = '.';
     out = put_padded(out, value->fraction / 1000000u, 3);
-    stream_.write(text, out - text);
+    put(text, static_cast<std::size_t>(out - text));
 }
 
 // clang-format off
@@ -243,7 +255,7 @@ void ColumnVisitor_DumpToCSV_UTF8::visit_float(const ColumnDescription& d, const
 void ColumnVisitor_DumpToCSV_UTF8::visit_bit(const ColumnDescription& d, const unsigned char* v,
                                              const SQLLEN* ind) {
     if (const auto value = read_bit(d, v, ind, row_))
-        stream_ << (*value ? "true" : "false");
+        *value ? put("true", 4) : put("false", 5);
 }
 
 void ColumnVisitor_DumpToCSV_UTF8::visit_text(const ColumnDescription& d, const unsigned char* v,
@@ -271,8 +283,12 @@ void ColumnVisitor_DumpToCSV_UTF8::visit_wtext(const ColumnDescription& d, const
 
 void ColumnVisitor_DumpToCSV_UTF8::visit_binary(const ColumnDescription& d, const unsigned char* v,
                                                 std::size_t bytes, const SQLLEN* ind) {
-    if (const auto value = read_binary(d, v, bytes, ind, row_))
-        stream_ << "Binary Blob (" << value->size() << " bytes), ";
+    if (const auto value = read_binary(d, v, bytes, ind, row_)) {
+        char text[64] = "Binary Blob (";
+        char* end = std::to_chars(text + 13, text + 40, value->size()).ptr;
+        std::memcpy(end, " bytes), ", 9);
+        put(text, static_cast<std::size_t>(end + 9 - text));
+    }
 }
 
 } // namespace tarvodbc

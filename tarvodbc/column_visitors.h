@@ -100,6 +100,7 @@ private:
     template <typename T> void write_integer(const ColumnDescription& d, const T* v, const SQLLEN* ind);
     void write_double(double value);
     void write_quoted_scratch();
+    void put(const char* data, std::size_t length);
 
     std::string& scratch_;
     std::ostream& stream_;

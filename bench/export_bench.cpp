@@ -1,0 +1,100 @@
+// Times the export of the All kind of one task, as the program runs it: check query, event query,
+// fetch, tensors, CSV, Windows-1252 filter, temporary file, comparison and replacement; then the same
+// run again on unchanged data, which the check query lets skip.
+//
+// usage: export_bench --connect STRING --out FOLDER [--label TEXT] [--print-query]
+// The ODBC driver registration comes from the environment (ODBCSYSINI), as bench/run-export-bench sets it.
+// Prints "RESULT ..." lines for bench/run-export-bench; --print-query prints the event query instead.
+
+#include "environment.h"
+#include "export_config.h"
+#include "export_worker.h"
+#include "odbc_errors.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long peak_rss_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string connect;
+    std::string out;
+    std::string label = "run";
+    bool print_query = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--print-query")
+            print_query = true;
+        else if (i + 1 < argc && argument == "--connect")
+            connect = argv[++i];
+        else if (i + 1 < argc && argument == "--out")
+            out = argv[++i];
+        else if (i + 1 < argc && argument == "--label")
+            label = argv[++i];
+        else {
+            std::cerr << "usage: export_bench --connect STRING --out FOLDER [--label TEXT] [--print-query]\n";
+            return 2;
+        }
+    }
+    export_esg::Task task;
+    task.id = export_esg::Task::new_id();
+    task.primary.odbc_string = connect;
+    task.output_folder = out;
+    task.start_date = QDate(2000, 1, 1);
+    export_esg::AppConfig config;
+    config.tasks.push_back(task);
+    const export_esg::AppConfig snapshot = config.worker_snapshot();
+
+    tarvodbc::start_environment();
+    int status = 0;
+    try {
+        if (print_query) {
+            std::cout << export_esg::make_export_config(export_esg::All, task)->event_query;
+        } else {
+            std::filesystem::create_directories(out);
+            std::filesystem::remove(std::filesystem::path(out) / "all_events.esg_kavel");
+            export_esg::ExportEsg_Worker worker;
+            auto start = Clock::now();
+            worker.do_export(export_esg::All, snapshot);
+            const double full = seconds_since(start);
+            const long full_rss = peak_rss_kib();
+            start = Clock::now();
+            worker.do_export(export_esg::All, snapshot);
+            const double skip = seconds_since(start);
+            if (worker.error_count() > 0) {
+                std::cerr << worker.errors_text().toStdString();
+                status = 1;
+            }
+            const auto size = std::filesystem::file_size(std::filesystem::path(out) / "all_events.esg_kavel");
+            std::cout << "RESULT label=" << label << " mode=export wall_s=" << full
+                      << " peak_rss_kib=" << full_rss << " bytes=" << size << "\n"
+                      << "RESULT label=" << label << " mode=skip wall_s=" << skip << "\n";
+        }
+    } catch (const tarvodbc::TarvOdbcError& error) {
+        std::cerr << "export_bench: " << error.message() << "\n";
+        status = 1;
+    } catch (const std::exception& error) {
+        std::cerr << "export_bench: " << error.what() << "\n";
+        status = 1;
+    }
+    tarvodbc::end_environment();
+    return status;
+}
