@@ -222,6 +222,10 @@ public:
         if (!config)
             return;
         const std::filesystem::path event_path = folder / config->file_name;
+        // A run killed earlier left its temporary files; a day is far longer than any run.
+        utils::remove_stale_temporaries(event_path, "kavel_export_esg", std::chrono::hours(24));
+        utils::remove_stale_temporaries(folder / (config->file_name + ".last_run"),
+                                        "kavel_export_esg_lastrun", std::chrono::hours(24));
         const bool event_file_existed = utils::FileExistsSize(event_path).has_value();
 
         check_cancel(worker_);
@@ -322,7 +326,9 @@ void write_current_errors(ExportEsg_Worker& worker, const Task& task) {
     content += csv_line("data_version", "5.10.10");
     content += csv_line("current_errors", errors.toStdString());
     content += csv_line("task_json", task.json_serialize(JsonSerialInfo_NoPassword()).dump_to_string(true));
-    utils::OpenTemp_fstream file(folder / "current_esg_export_errors.txt", "current_esg_export_errors");
+    const std::filesystem::path target = folder / "current_esg_export_errors.txt";
+    utils::remove_stale_temporaries(target, "current_esg_export_errors", std::chrono::hours(24));
+    utils::OpenTemp_fstream file(target, "current_esg_export_errors");
     file.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
     file.close();
     file.commit();

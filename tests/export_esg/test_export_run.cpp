@@ -349,3 +349,31 @@ TEST(ExportWorker, TriggersErrorsAndStatus) {
     EXPECT_TRUE(single.errors_text().contains(QStringLiteral("Triggering task 3 (All)")));
     EXPECT_EQ(single.error_count(), 1);
 }
+
+TEST_F(ExportRunTest, TemporaryFilesOfKilledRunsAreTidiedAfterADay) {
+    const std::vector<std::string> stale = {
+        "~$recent_events.esg_kavel.0a1b2c.kavel_export_esg.tmp",
+        "~$recent_events.esg_kavel.last_run.ffffff.kavel_export_esg_lastrun.tmp"};
+    const std::vector<std::string> kept = {
+        "~$recent_events.esg_kavel.123456.kavel_export_esg.tmp.keep", // not our name
+        "~$all_events.esg_kavel.0a1b2c.kavel_export_esg.tmp",         // another kind's, left to its run
+        "notes.txt"};
+    for (const std::string& name : stale) {
+        write_file(output_ / name, "partial");
+        fs::last_write_time(output_ / name, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    }
+    const std::string fresh = "~$recent_events.esg_kavel.abcdef.kavel_export_esg.tmp"; // a run still at work
+    write_file(output_ / fresh, "partial");
+    for (const std::string& name : kept) {
+        write_file(output_ / name, "x");
+        fs::last_write_time(output_ / name, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    }
+    ExportEsg_Worker worker;
+    worker.do_export(Recent, snapshot_with({task_for(output_)}));
+    EXPECT_EQ(worker.error_count(), 0) << worker.errors_text().toStdString();
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(output_ / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(output_ / name)) << name;
+    EXPECT_TRUE(fs::exists(output_ / fresh));
+}

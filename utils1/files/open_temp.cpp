@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -48,6 +49,32 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target, co
     const std::string name = "~$" + shortened_name(target.filename().string(), budget) + "." +
                              random_hex_digits() + "." + prefix + ".tmp";
     return target.parent_path() / name;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& target, const std::string& prefix,
+                              std::chrono::seconds max_age) {
+    const std::size_t budget =
+        prefix.size() < temporary_name_budget ? temporary_name_budget - prefix.size() : 0;
+    const std::string head = "~$" + shortened_name(target.filename().string(), budget) + ".";
+    const std::string tail = "." + prefix + ".tmp";
+    const auto is_ours = [&](const std::string& name) {
+        if (name.size() != head.size() + 6 + tail.size() || !name.starts_with(head) || !name.ends_with(tail))
+            return false;
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                           name.begin() + static_cast<std::ptrdiff_t>(head.size() + 6),
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    };
+    std::error_code error;
+    const auto cut_off = std::filesystem::file_time_type::clock::now() - max_age;
+    for (std::filesystem::directory_iterator entry(target.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!is_ours(entry->path().filename().string()))
+            continue;
+        std::error_code ignored;
+        const auto time = std::filesystem::last_write_time(entry->path(), ignored);
+        if (!ignored && time < cut_off)
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 OpenTemp_base::OpenTemp_base(std::filesystem::path target) : target_(std::move(target)) {}

@@ -2,6 +2,7 @@
 
 #include "open_native_file.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,12 @@ namespace utils {
 // The name of a fresh temporary file beside target: "~$" + the target's name shortened so the
 // whole stays short + "." + six random hexadecimal digits + "." + prefix + ".tmp".
 std::filesystem::path temporary_path_for(const std::filesystem::path& target, const std::string& prefix);
+
+// Deletes the temporary files of target with this prefix that a killed writer left behind, when they
+// are older than max_age (a younger one may belong to a writer still at work). Best effort: a file
+// that cannot be looked at or removed stays.
+void remove_stale_temporaries(const std::filesystem::path& target, const std::string& prefix,
+                              std::chrono::seconds max_age);
 
 // Writes a file that another program may read at any moment: everything goes into a temporary file
 // beside the target, and only commit() puts it in the target's place with one rename. A writer
