@@ -1,3 +1,4 @@
+#include "esg_db_writer.hpp"
 #include "event_file_writer.h"
 #include "event_queries.h"
 #include "iofilter_utf8_to_windows1252.h"
@@ -431,53 +432,6 @@ TEST(EventFileWriterGuards, TensorOfARowOutsideTheBlockIsALogicError) {
 // ---------------------------------------------------------------------------------------------------
 // A whole event file from a database through the SQLite ODBC driver
 
-const char* const fixture_schema = R"sql(
-CREATE TABLE Source (
-  ID INTEGER NOT NULL,
-  TrgID INTEGER NOT NULL,
-  [Serial Time] DOUBLE NOT NULL,
-  [Mod Time] TIMESTAMP,
-  DateTime TIMESTAMP NOT NULL,
-  DecSecond DOUBLE,
-  Easting DOUBLE,
-  Northing DOUBLE,
-  Depth DOUBLE,
-  Comments VARCHAR(255),
-  Error DOUBLE,
-  DynamicStressDrop DOUBLE,
-  Energy DOUBLE,
-  EsEp DOUBLE,
-  LocalMagnitude DOUBLE,
-  Ns INTEGER,
-  Nt INTEGER,
-  Nu INTEGER,
-  SeiMoment DOUBLE,
-  SourceRo DOUBLE,
-  StaticStressDrop DOUBLE,
-  T INTEGER,
-  PeakAccP DOUBLE,
-  PeakVelPa DOUBLE,
-  tMag DOUBLE,
-  uMag DOUBLE,
-  Velocity DOUBLE,
-  ApparentStress DOUBLE,
-  MomentMagnitude DOUBLE
-);
-CREATE TABLE SeismicMomentTensor (
-  ID INTEGER PRIMARY KEY,
-  TrgID INTEGER NOT NULL,
-  SiteID INTEGER NOT NULL,
-  Date_Time TIMESTAMP NOT NULL,
-  ModTime TIMESTAMP,
-  Sol VARCHAR(8) NOT NULL,
-  Waves VARCHAR(255),
-  Ev1 DOUBLE, Ev2 DOUBLE, Ev3 DOUBLE,
-  e1x DOUBLE, e1y DOUBLE, e1z DOUBLE,
-  e2x DOUBLE, e2y DOUBLE, e2z DOUBLE,
-  e3x DOUBLE, e3y DOUBLE, e3z DOUBLE
-);
-)sql";
-
 // Inserted out of order on purpose: the file follows Serial Time, then ID.
 const char* const fixture_rows =
     "INSERT INTO Source (ID, TrgID, [Serial Time], [Mod Time], DateTime, DecSecond, Easting, Northing, "
@@ -523,7 +477,9 @@ void make_fixture_database(const std::filesystem::path& file) {
     const int opened =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string error;
-    for (const char* sql : {fixture_schema, fixture_rows}) {
+    // The generator's own schema, so that the fixture and the sample databases cannot drift apart.
+    const std::string schema(esg_gen::schema_sql());
+    for (const char* sql : {schema.c_str(), fixture_rows}) {
         if (opened != SQLITE_OK || !error.empty())
             break;
         char* message = nullptr;
