@@ -1,5 +1,6 @@
 #include "column_visitors.h"
 #include "connection.h"
+#include "csv_dump.h"
 #include "odbc_test_registration.h"
 #include "statement.h"
 
@@ -45,24 +46,10 @@ protected:
         for (const ColumnDescription& d : statement->describe_columns())
             statement->associate_column(number++, make_bound_column(d));
         statement->bind(budget, max_rows);
-        std::ostringstream out;
-        std::string scratch;
-        while (statement->fetch()) {
-            for (std::uint32_t row = 0; row < statement->rows_fetched(); ++row) {
-                ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, out, 9, row);
-                bool first = true;
-                for (const auto& [n, column] : statement->columns()) {
-                    if (!first)
-                        out << ',';
-                    column->visit(visitor);
-                    first = false;
-                }
-                out << '\n';
-            }
-        }
+        const std::string rows = dump_rows(*statement);
         statement->reset();
         statement->retire();
-        return out.str();
+        return rows;
     }
 
     std::shared_ptr<Connection> connection_;

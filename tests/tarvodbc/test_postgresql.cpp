@@ -1,5 +1,6 @@
 #include "column_visitors.h"
 #include "connection.h"
+#include "csv_dump.h"
 #include "postgres_test_server.h"
 #include "statement.h"
 
@@ -61,24 +62,10 @@ TEST_F(PostgresTypes, TypesSqliteCannotProduceAreRead) {
     for (const ColumnDescription& d : descriptions)
         statement->associate_column(number++, make_bound_column(d));
     statement->bind(1 << 20);
-    std::ostringstream out;
-    std::string scratch;
-    while (statement->fetch()) {
-        for (std::uint32_t row = 0; row < statement->rows_fetched(); ++row) {
-            ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, out, 9, row);
-            bool first = true;
-            for (const auto& [n, column] : statement->columns()) {
-                if (!first)
-                    out << ',';
-                column->visit(visitor);
-                first = false;
-            }
-            out << '\n';
-        }
-    }
-    EXPECT_EQ(out.str(), "-32768,9223372036854775807,1.10000002,1234.5,true,2024-03-07,09:05:00,"
-                         "2024-03-07 14:05:09.123,Binary Blob (3 bytes), ,\"M\xC3\xBCller, 5 \xE2\x82\xAC\"\n"
-                         ",,,,false,,,,,\n");
+    EXPECT_EQ(dump_rows(*statement),
+              "-32768,9223372036854775807,1.10000002,1234.5,true,2024-03-07,09:05:00,"
+              "2024-03-07 14:05:09.123,Binary Blob (3 bytes), ,\"M\xC3\xBCller, 5 \xE2\x82\xAC\"\n"
+              ",,,,false,,,,,\n");
     statement->reset();
     statement->retire();
 }

@@ -1,5 +1,6 @@
 #include "column_visitors.h"
 #include "connection.h"
+#include "csv_dump.h"
 #include "sample_database.h"
 #include "statement.h"
 #include "temp_folder.h"
@@ -101,27 +102,7 @@ std::string expected_dump(const std::filesystem::path& database) {
 }
 
 std::string dump_all(Statement& statement, std::uint64_t* blocks = nullptr) {
-    std::ostringstream out;
-    std::string scratch;
-    std::uint64_t block_count = 0;
-    while (statement.fetch()) {
-        ++block_count;
-        for (std::uint32_t row = 0; row < statement.rows_fetched(); ++row) {
-            ColumnVisitor_DumpToCSV_UTF8 first(scratch, out, 14, row);
-            ColumnVisitor_DumpToCSV_UTF8 other(scratch, out, 9, row);
-            bool is_first = true;
-            for (const auto& [number, column] : statement.columns()) {
-                if (!is_first)
-                    out << ',';
-                column->visit(is_first ? static_cast<ColumnVisitor&>(first) : other);
-                is_first = false;
-            }
-            out << "\r\n";
-        }
-    }
-    if (blocks != nullptr)
-        *blocks = block_count;
-    return out.str();
+    return dump_rows(statement, {14, 9, "\r\n"}, blocks);
 }
 
 template <typename Action> std::string bug_text(Action action) {
