@@ -13,6 +13,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -22,12 +23,14 @@
 
 namespace {
 
-export_esg::ExportEsg_Worker* running_worker = nullptr;
+std::atomic<bool> interrupted{false};
+std::atomic<export_esg::ExportEsg_Worker*> running_worker{nullptr};
 
-// Only sets an atomic flag: the run stops at its next check and ends cleanly.
+// Only sets atomic flags: the run stops at its next check and ends cleanly.
 extern "C" void request_cancel(int) {
-    if (running_worker != nullptr)
-        running_worker->request_cancel();
+    interrupted.store(true);
+    if (export_esg::ExportEsg_Worker* worker = running_worker.load())
+        worker->request_cancel();
 }
 
 int usage(const std::string& problem) {
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Kavel"));
     QCoreApplication::setApplicationName(QStringLiteral("Kavel Export ESG"));
     QCoreApplication application(argc, argv);
+    // From the start, so that an interrupt while the configuration loads ends the run cleanly too.
+    std::signal(SIGINT, request_cancel);
+    std::signal(SIGTERM, request_cancel);
 
     std::optional<std::filesystem::path> config_file;
     std::optional<std::int32_t> single_task;
@@ -119,22 +125,23 @@ int main(int argc, char** argv) {
         QThread thread;
         worker.moveToThread(&thread);
         thread.start();
-        running_worker = &worker;
-        std::signal(SIGINT, request_cancel);
-        std::signal(SIGTERM, request_cancel);
+        running_worker.store(&worker);
+        if (interrupted.load())
+            worker.request_cancel();
         const export_esg::AppConfig snapshot = config.worker_snapshot();
         for (const export_esg::ExportKind kind : kinds) {
             // A request clears the cancel flag, so after Ctrl+C no further kind is requested.
-            if (worker.cancel_requested())
+            if (worker.cancel_requested() || interrupted.load()) {
+                std::cerr << "kavel_export_esg_run: interrupted, " << export_esg::export_kind_names[kind]
+                          << " and the kinds after it were not run\n";
                 break;
+            }
             worker.request(kind, snapshot, single_task);
             QMetaObject::invokeMethod(&worker, &export_esg::ExportEsg_Worker::slotTrigger,
                                       Qt::BlockingQueuedConnection);
             std::cerr << worker.status_text().toStdString() << "\n";
         }
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        running_worker = nullptr;
+        running_worker.store(nullptr);
         thread.quit();
         thread.wait();
         if (worker.error_count() > 0) {

@@ -137,3 +137,29 @@ TEST_F(Runner, AKilledRunLeavesThePreviousFilesWhole) {
             << progress;
     }
 }
+
+TEST_F(Runner, InterruptCancelsTheRunCleanly) {
+    ASSERT_EQ(run({"--config", config_.string(), "All"}), 0) << read_file(log_path());
+    const std::string event_file = read_file(output_ / "all_events.esg_kavel");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Source SET [Mod Time] = '2099-01-01 00:00:00.000' WHERE rowid = 10;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    fs::remove(log_path());
+    // Several kinds, so that an interrupt during the first must also keep the others from starting.
+    const pid_t pid = start_runner({"--config", config_.string(), "All", "Recent", "VeryRecent"}, log_path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    kill(pid, SIGINT);
+    const int status = wait_for(pid);
+    const std::string log = read_file(log_path());
+    if (log.find("Cancelled") == std::string::npos) {
+        EXPECT_EQ(status, 0) << "the run was over before the interrupt: " << log;
+        GTEST_SKIP() << "the run finished before the interrupt arrived";
+    }
+    EXPECT_EQ(status, 1) << log;
+    EXPECT_NE(log.find("] Update CANCELLED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(Recent)"), std::string::npos) << "no further kind after the interrupt: " << log;
+    EXPECT_TRUE(read_file(output_ / "all_events.esg_kavel") == event_file);
+}
