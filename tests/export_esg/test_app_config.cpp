@@ -233,3 +233,42 @@ TEST(AppConfigFile, OlderSettingsAreImportedOnce) {
     EXPECT_TRUE(load_config_from(file, AppConfig()).tasks.empty());
     QSettings().clear();
 }
+
+TEST(AppConfigFile, TheWindowsOperationsReportAndKeepThePreviousConfiguration) {
+    const fs::path file = utils::json::config_path();
+    fs::create_directories(file.parent_path());
+    AppConfig config;
+    config.tasks.push_back(sample_task("/out/kept"));
+    std::vector<std::pair<QString, QString>> reports;
+    const auto report = [&](const QString& action, const QString& detail) {
+        reports.emplace_back(action, detail);
+    };
+
+    save_config(config, report);
+    ASSERT_TRUE(reports.empty()) << reports[0].second.toStdString();
+    load_config(config, report);
+    ASSERT_TRUE(reports.empty());
+    ASSERT_EQ(config.tasks.size(), 1u);
+    const std::int32_t id = config.tasks[0].id;
+
+    const std::string broken = "{\"Tasks\": [{\"primary\": {}}]}";
+    write_file(file, broken);
+    load_config(config, report);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, QStringLiteral("Loading Config"));
+    EXPECT_TRUE(
+        reports[0].second.startsWith(QStringLiteral("\n\nError:\nExpected to find $.Tasks[0].primary.")))
+        << reports[0].second.toStdString();
+    ASSERT_EQ(config.tasks.size(), 1u) << "the previous configuration stays in force";
+    EXPECT_EQ(config.tasks[0].id, id);
+    EXPECT_EQ(read_file(file), broken) << "nothing on disk changes";
+
+    // The file changed behind the program's back: the save is refused and reported.
+    save_config(config, report);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].first, QStringLiteral("Saving config"));
+    EXPECT_TRUE(reports[1].second.contains(QStringLiteral("detected timestamp change")))
+        << reports[1].second.toStdString();
+    EXPECT_EQ(read_file(file), broken);
+    fs::remove(file);
+}
