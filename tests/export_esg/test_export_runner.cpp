@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -99,6 +100,10 @@ TEST_F(Runner, ExitStatusTellsWhetherErrorsWereRecorded) {
 }
 
 TEST_F(Runner, AKilledRunLeavesThePreviousFilesWhole) {
+    // Small blocks make the fetching long enough to be caught in the act.
+    std::string config = read_file(config_);
+    config.insert(config.size() - 1, ", \"Max Rows per Fetch\": 5");
+    write_file(config_, config);
     ASSERT_EQ(run({"--config", config_.string(), "All"}), 0) << read_file(log_path());
     const fs::path event_path = output_ / "all_events.esg_kavel";
     const fs::path progress_path = output_ / "all_events.esg_kavel.last_run";
@@ -116,15 +121,36 @@ TEST_F(Runner, AKilledRunLeavesThePreviousFilesWhole) {
         SQLITE_OK);
     sqlite3_close(db);
 
-    // Kill at spread-out moments: while connecting, fetching, comparing and around the renames.
-    for (const int delay_ms : {20, 60, 120, 200, 300, 450, 650, 900, 1200}) {
-        const pid_t pid = start_runner({"--config", config_.string(), "All"}, log_path());
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-        kill(pid, SIGKILL);
-        wait_for(pid);
-        seen_events.insert(read_file(event_path));
-        seen_progress.insert(read_file(progress_path));
+    // Kill the runner the moment its progress file shows a step: while fetching, while comparing, and
+    // right before the event file is renamed into place. Each try is a new process.
+    std::set<std::string> caught;
+    for (const std::string step : {"Fetching data", "Testing if file has changed", "Replacing file"}) {
+        for (int attempt = 0; attempt < 4 && caught.count(step) == 0; ++attempt) {
+            const std::set<std::string> before = names_in(output_);
+            const pid_t pid = start_runner({"--config", config_.string(), "All"}, log_path());
+            for (int poll = 0; poll < 20000 && caught.count(step) == 0; ++poll) {
+                for (const std::string& name : names_in(output_)) {
+                    if (before.count(name) != 0 ||
+                        name.find(".kavel_export_esg_lastrun.tmp") == std::string::npos)
+                        continue;
+                    if (read_file(output_ / name).find(step) != std::string::npos) {
+                        kill(pid, SIGKILL);
+                        caught.insert(step);
+                    }
+                }
+                if (caught.count(step) == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            kill(pid, SIGKILL);
+            wait_for(pid);
+            seen_events.insert(read_file(event_path));
+            seen_progress.insert(read_file(progress_path));
+        }
     }
+    EXPECT_EQ(caught.count("Fetching data"), 1u) << "the fetching is long enough to be caught";
+    for (const std::string& step : caught)
+        std::cout << "killed at: " << step << "\n";
+
     ASSERT_EQ(run({"--config", config_.string(), "All"}), 0) << "stale temporary files do not break a run";
     const std::string final_events = read_file(event_path);
     EXPECT_NE(final_events.find("killed run"), std::string::npos);
