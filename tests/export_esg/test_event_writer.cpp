@@ -1,3 +1,4 @@
+#include "error_capture.h"
 #include "esg_db_writer.hpp"
 #include "event_file_writer.h"
 #include "event_queries.h"
@@ -35,18 +36,6 @@ using export_esg::MomentTensor;
 using export_esg::TensorInputs;
 
 namespace {
-
-template <typename Error, typename Action> std::string error_text(Action action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        if constexpr (std::is_base_of_v<std::exception, Error>)
-            return error.what();
-        else
-            return error.message();
-    }
-    return "(not thrown)";
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Windows-1252 filter

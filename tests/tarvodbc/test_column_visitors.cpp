@@ -1,4 +1,5 @@
 #include "column_visitors.h"
+#include "error_capture.h"
 #include "odbc_errors.h"
 
 #include <boost/numeric/conversion/cast.hpp>
@@ -39,18 +40,6 @@ template <typename Visit> std::string dump(std::size_t row, int precision, Visit
     ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, out, precision, row);
     visit(visitor);
     return out.str();
-}
-
-template <typename Error, typename Action> std::string error_text(Action action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        if constexpr (std::is_base_of_v<std::exception, Error>)
-            return error.what();
-        else
-            return error.message();
-    }
-    return "(not thrown)";
 }
 
 } // namespace
