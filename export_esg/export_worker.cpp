@@ -31,6 +31,11 @@ bool ExportEsg_Worker::any_pending() const {
     return std::any_of(pending_.begin(), pending_.end(), [](bool pending) { return pending; });
 }
 
+bool ExportEsg_Worker::is_pending(ExportKind kind) const {
+    std::lock_guard guard(trigger_lock_);
+    return pending_[kind];
+}
+
 void ExportEsg_Worker::slotTrigger() {
     for (;;) {
         std::array<bool, export_kind_count> pending;
@@ -58,8 +63,11 @@ void ExportEsg_Worker::slotTrigger() {
                 QCoreApplication::translate("export_esg", "Export run failed") +
                 utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox));
         }
-        std::lock_guard guard(trigger_lock_);
-        pending_[kind] = false;
+        {
+            std::lock_guard guard(trigger_lock_);
+            pending_[kind] = false;
+        }
+        emit notify_finished(kind);
     }
 }
 
@@ -94,6 +102,19 @@ QString ExportEsg_Worker::errors_text() const {
 std::int32_t ExportEsg_Worker::error_count() const {
     std::lock_guard guard(error_lock_);
     return error_count_;
+}
+
+void ExportEsg_Worker::copy_errors(QString& text, std::int32_t& count) const {
+    std::lock_guard guard(error_lock_);
+    text = errors_text_;
+    count = error_count_;
+}
+
+void ExportEsg_Worker::clear_errors() {
+    std::lock_guard guard(error_lock_);
+    error_table_.clear();
+    error_count_ = 0;
+    errors_text_.clear();
 }
 
 TaskErrors& ExportEsg_Worker::entry_for(const Task& task) {

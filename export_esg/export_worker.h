@@ -42,10 +42,15 @@ public:
     bool cancel_requested() const { return cancel_request_.load(); }
     bool is_running() const { return running_.load(); }
     bool any_pending() const;
+    bool is_pending(ExportKind kind) const;
 
     QString status_text() const;
     QString errors_text() const;
     std::int32_t error_count() const;
+    // Both under one hold of the error lock, so that they belong together.
+    void copy_errors(QString& text, std::int32_t& count) const;
+    // Forgets every recorded error, as the user's "Clear Errors" asks.
+    void clear_errors();
 
     void record_trigger_error(const Task& task, int kind, const QString& text, const QString& title);
     void record_general_error(const Task& task, int domain, const QString& text);
@@ -60,6 +65,8 @@ public:
 
 signals:
     void notify_start();
+    // After a kind was served, whatever its outcome.
+    void notify_finished(int kind);
 
 public slots:
     void slotTrigger();

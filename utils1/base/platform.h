@@ -28,4 +28,20 @@ struct UnprotectResult {
 };
 UnprotectResult unprotect_data(const std::vector<unsigned char>& blob, const std::string& entropy);
 
+// The folder of the program's translations: beside the program in the build tree, under the
+// shared data folder of the installed layout.
+std::string translations_folder(const std::string& application_folder);
+
+// Starts the out-of-process crash handler for this process; false when it could not be started.
+bool start_crash_handler(const std::string& handler_program, const std::string& database_folder);
+
+// A descriptor that becomes readable once the process is asked to end (the session ending, a
+// service manager stopping it, Ctrl+C); the request is then read from it as one byte, the signal
+// number. Created on the first call, which also installs the signal handlers.
+int termination_request_fd();
+
+// Asks the desktop's file manager to open the folder of a file with the file selected. False when
+// no file manager answered (the caller then opens the folder itself). Needs the desktop session.
+bool show_file_in_file_manager(const std::string& path);
+
 } // namespace utils::platform

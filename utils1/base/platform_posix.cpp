@@ -1,10 +1,15 @@
 #include "platform.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <odbcinst.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace utils::platform {
 
@@ -41,6 +46,57 @@ bool system_encoding_is_utf8() {
 // system text to explain why.
 UnprotectResult unprotect_data(const std::vector<unsigned char>&, const std::string&) {
     return {};
+}
+
+} // namespace utils::platform
+
+namespace utils::platform {
+
+std::string translations_folder(const std::string& application_folder) {
+    const std::filesystem::path beside = std::filesystem::path(application_folder) / "translations";
+    std::error_code error;
+    if (std::filesystem::is_directory(beside, error))
+        return beside.string();
+    const std::filesystem::path installed = std::filesystem::path(application_folder).parent_path() /
+                                            "share" / "kavel-export-esg" / "translations";
+    if (std::filesystem::is_directory(installed, error))
+        return installed.string();
+    return beside.string();
+}
+
+// The crash handler program does not exist yet on this platform: nothing to start, and nothing
+// that failed either.
+bool start_crash_handler(const std::string&, const std::string&) {
+    return true;
+}
+
+namespace {
+
+int termination_pipe[2] = {-1, -1};
+
+extern "C" void forward_termination(int signal_number) {
+    const int saved_errno = errno;
+    const auto byte = static_cast<unsigned char>(signal_number);
+    // Async-signal-safe; a full pipe already holds a request, so a lost byte loses nothing.
+    [[maybe_unused]] const ssize_t written = ::write(termination_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+} // namespace
+
+int termination_request_fd() {
+    static const int fd = [] {
+        if (::pipe2(termination_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return -1;
+        struct sigaction action {};
+        action.sa_handler = forward_termination;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal_number : {SIGTERM, SIGHUP, SIGINT})
+            ::sigaction(signal_number, &action, nullptr);
+        return termination_pipe[0];
+    }();
+    return fd;
 }
 
 } // namespace utils::platform

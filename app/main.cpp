@@ -1,0 +1,24 @@
+// kavel_export_esg: keeps the event files of every export task current, from the system tray.
+
+#include "main_resources.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    try {
+        // The process's own arguments are UTF-8 already; nothing to convert here.
+        int code = 0;
+        {
+            export_esg::MainResources resources(argc, argv);
+            code = QApplication::exec();
+            resources.shutdown();
+        }
+        return code;
+    } catch (const std::exception& error) {
+        std::cerr << "kavel_export_esg: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,122 @@
+#include "main_resources.h"
+
+#include "date_limits.h"
+#include "environment.h"
+#include "error_console.h"
+#include "json_settings.h"
+#include "kv_proxystyle.h"
+#include "long_path_check.h"
+#include "odbc_errors.h"
+#include "platform.h"
+#include "ui_language.h"
+#include "user_prompts.h"
+#include "version_info.h"
+#include "window_export_esg.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QStyleFactory>
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace export_esg {
+
+bool show_requested(int argc, char** argv) {
+    return argc >= 2 && argv[1] != nullptr && std::strcmp(argv[1], "--show") == 0;
+}
+
+MainResources::MainResources(int& argc, char** argv) {
+    if (QCoreApplication::instance() == nullptr)
+        new QApplication(argc, argv); // lives until the process ends
+    if (sodium_init() < 0)
+        throw std::runtime_error("Could not initialise the random source");
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainResources::shutdown);
+    QApplication::setStyle(new utils::KavelProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kavel"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(VersionInfo::product_name));
+    QDir::setCurrent(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+
+    const QString crash_folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/crashes");
+    QDir().mkpath(crash_folder);
+    if (!utils::platform::start_crash_handler(
+            (QCoreApplication::applicationDirPath() + QStringLiteral("/crashpad_kavel")).toStdString(),
+            crash_folder.toStdString()))
+        utils::UserPrompts::message_box(
+            nullptr,
+            {QMessageBox::Warning, QStringLiteral("Kavel"),
+             QCoreApplication::translate("export_esg", "Please report to BRENN: Crashpad did not init"),
+             QMessageBox::Ok, QMessageBox::Ok});
+
+    UiLanguage::make_instance(
+        {QStringLiteral("kv_version"), QStringLiteral("kv_utils1"), QStringLiteral("kavel_export_esg")});
+    utils::json::migrate_version5_config();
+    {
+        const QDateTimeEdit editor;
+        utils::record_date_limits(editor.minimumDateTime(), editor.maximumDateTime());
+    }
+    utils::ErrorConsole::instance();
+    static auto* checks = new utils::Win32CheckLongPaths(
+        [](const QString& text) {
+            utils::UserPrompts::message_box(nullptr, {QMessageBox::Critical,
+                                                      QCoreApplication::translate("utils", "Kavel Error"),
+                                                      text, QMessageBox::Ok, QMessageBox::Ok});
+        },
+        [](int code) { std::exit(code); });
+    (void)checks;
+    tarvodbc::start_environment();
+    QApplication::setQuitOnLastWindowClosed(false);
+    window_ = std::make_unique<Window_ExportEsg>();
+    watch_termination_requests();
+    if (show_requested(argc, argv))
+        window_->show();
+}
+
+MainResources::~MainResources() {
+    shutdown();
+}
+
+// A session that ends (logout, a service manager, Ctrl+C) quits through the same path as the
+// quit action; shutdown then stops the export thread before the window goes.
+void MainResources::watch_termination_requests() {
+    const int fd = utils::platform::termination_request_fd();
+    if (fd < 0)
+        return;
+    termination_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(termination_notifier_, &QSocketNotifier::activated, this, [fd] {
+        unsigned char signal_number = 0;
+        while (::read(fd, &signal_number, 1) == 1) {
+        }
+        QCoreApplication::quit();
+    });
+}
+
+void MainResources::shutdown() {
+    if (shutdown_done_)
+        return;
+    shutdown_done_ = true;
+    if (window_)
+        window_->stop_export_thread();
+    try {
+        if (tarvodbc::environment_active())
+            tarvodbc::end_environment();
+    } catch (const tarvodbc::TarvOdbcError& error) {
+        std::cerr << "SERIOUS BUG: exception thrown while ending the ODBC environment: " << error.message()
+                  << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "SERIOUS BUG: exception thrown while ending the ODBC environment: " << error.what()
+                  << "\n";
+    }
+    window_.reset();
+}
+
+} // namespace export_esg

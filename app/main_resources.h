@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace export_esg {
+
+class Window_ExportEsg;
+
+// The program as a whole: start-up in its fixed order in the constructor, and the one shutdown
+// path, which runs exactly once however the event loop ends.
+class MainResources : public QObject {
+    Q_OBJECT
+
+public:
+    // Creates the application object unless one exists already (tests make their own).
+    MainResources(int& argc, char** argv);
+    ~MainResources() override;
+
+    Window_ExportEsg* window() const { return window_.get(); }
+    bool shutdown_done() const { return shutdown_done_; }
+
+public slots:
+    // Stops the export thread if it still runs, ends the ODBC environment and deletes the window.
+    void shutdown();
+
+private:
+    void watch_termination_requests();
+
+    bool shutdown_done_ = false;
+    std::unique_ptr<Window_ExportEsg> window_;
+    QSocketNotifier* termination_notifier_ = nullptr;
+};
+
+// The first argument after the program's name decides, exactly as typed.
+bool show_requested(int argc, char** argv);
+
+} // namespace export_esg

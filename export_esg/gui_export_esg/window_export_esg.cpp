@@ -1,0 +1,659 @@
+#include "window_export_esg.h"
+
+#include "error_console.h"
+#include "export_worker.h"
+#include "json_settings.h"
+#include "platform.h"
+#include "scrollbar_vertical_wheel.h"
+#include "show_window.h"
+#include "ui_window_export_esg.h"
+#include "update_schedule.h"
+#include "user_prompts.h"
+#include "version_info.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QThread>
+#include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace export_esg {
+
+namespace {
+
+constexpr int poll_interval_ms = 600;
+
+QString date_text(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString native_text(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+}
+
+void set_if_different(QSpinBox* spin, int value) {
+    if (spin->value() != value)
+        spin->setValue(value);
+}
+
+} // namespace
+
+Window_ExportEsg::Window_ExportEsg()
+    : form_(std::make_unique<Ui::Window_ExportEsg>()), schedule_(new UpdateSchedule(this)),
+      export_thread_(new QThread), worker_(new ExportEsg_Worker) {
+    form_->setupUi(this);
+    resize(587, 705);
+    utils::setup_error_view(form_->textErrors);
+    form_->statusbar->addPermanentWidget(new QLabel(
+        QCoreApplication::translate("export_esg", "Kavel Export ESG %1").arg(VersionInfo::version_text())));
+    auto* console_button = new QToolButton;
+    console_button->setText(QCoreApplication::translate("utils", "Error Console"));
+    connect(console_button, &QToolButton::clicked, utils::ErrorConsole::instance(),
+            &utils::ErrorConsole::showLoudly);
+    form_->statusbar->addWidget(console_button);
+
+    connect_form();
+    start_export_thread();
+    build_tray();
+    connect_menu_actions();
+
+    // The first load, refresh and timer start happen inside the event loop.
+    QTimer::singleShot(1, this, &Window_ExportEsg::slotReloadSettings);
+    schedule_->start_countdown();
+}
+
+Window_ExportEsg::~Window_ExportEsg() {
+    // No export may outlive the window, whichever way the program ends.
+    stop_export_thread();
+    delete tray_icon_;
+    tray_icon_ = nullptr;
+    delete tray_menu_;
+    tray_menu_ = nullptr;
+    schedule_->stop_countdown();
+    delete worker_;
+    delete export_thread_;
+    delete schedule_;
+    progress_timer_.stop();
+    animation_timer_.stop();
+}
+
+void Window_ExportEsg::connect_form() {
+    Ui::Window_ExportEsg& f = *form_;
+    connect(f.spinTask, &QSpinBox::valueChanged, this, &Window_ExportEsg::slotRefreshLabels);
+    connect(f.checkAuto, &QCheckBox::toggled, this, &Window_ExportEsg::slotRefreshLabels);
+    connect(f.checkArchiveOlderEventsMode, &QCheckBox::toggled, this,
+            &Window_ExportEsg::slotReadTaskSpecificInputs);
+    connect(f.buttonUpdateVeryRecent_one, &QPushButton::clicked, this,
+            &Window_ExportEsg::slotTriggerVeryRecent_one);
+    connect(f.buttonUpdateRecent_one, &QPushButton::clicked, this, &Window_ExportEsg::slotTriggerRecent_one);
+    connect(f.buttonUpdateAll_one, &QPushButton::clicked, this, &Window_ExportEsg::slotTriggerAll_one);
+    connect(f.buttonUpdateArchive_one, &QPushButton::clicked, this,
+            &Window_ExportEsg::slotTriggerArchive_one);
+    connect(f.buttonUpdateVeryRecent, &QPushButton::clicked, this, &Window_ExportEsg::slotTriggerVeryRecent);
+    connect(f.buttonUpdateRecent, &QPushButton::clicked, this, &Window_ExportEsg::slotTriggerRecent);
+    connect(f.buttonUpdateAll, &QPushButton::clicked, this, &Window_ExportEsg::slotTriggerAll);
+    connect(f.buttonUpdateArchive, &QPushButton::clicked, this, &Window_ExportEsg::slotTriggerArchive);
+    for (QPushButton* button : {f.buttonUpdateVeryRecent_one, f.buttonUpdateRecent_one, f.buttonUpdateAll_one,
+                                f.buttonUpdateArchive_one, f.buttonUpdateVeryRecent, f.buttonUpdateRecent,
+                                f.buttonUpdateAll, f.buttonUpdateArchive})
+        connect(button, &QPushButton::clicked, this, &Window_ExportEsg::slotCancelStartupExport);
+    connect(f.buttonStop, &QPushButton::clicked, this, &Window_ExportEsg::slotStop);
+    connect(f.buttonClearErrors, &QPushButton::clicked, this, &Window_ExportEsg::slotClearErrors);
+    connect(f.checkAuto, &QCheckBox::clicked, this, &Window_ExportEsg::slotAdjustTimers);
+    for (QSpinBox* spin : {f.spinHoursAll, f.spinMinutesRecent, f.spinMinutesVeryRecent, f.spinHoursArchive})
+        connect(spin, &QSpinBox::valueChanged, this, &Window_ExportEsg::slotReadTimers);
+    connect(f.spinVeryRecentDays, &QSpinBox::valueChanged, this,
+            &Window_ExportEsg::slotReadTaskSpecificInputs);
+}
+
+void Window_ExportEsg::start_export_thread() {
+    worker_->moveToThread(export_thread_);
+    export_thread_->start(QThread::InheritPriority);
+    connect(worker_, &ExportEsg_Worker::notify_start, this, &Window_ExportEsg::slotStarted);
+    connect(this, &Window_ExportEsg::notify_trigger, worker_, &ExportEsg_Worker::slotTrigger);
+    connect(schedule_, &UpdateSchedule::notify_due, this, [this](int kind) {
+        switch (kind) {
+        case All:
+            slotTriggerAll();
+            break;
+        case VeryRecent:
+            slotTriggerVeryRecent();
+            break;
+        case Recent:
+            slotTriggerRecent();
+            break;
+        case Archive:
+            slotTriggerArchive();
+            break;
+        }
+    });
+    connect(schedule_, &UpdateSchedule::notify_countdown_tick, this,
+            &Window_ExportEsg::slotTriggerStartupExport);
+    connect(form_->buttonCancelStartupTimer, &QPushButton::clicked, this,
+            &Window_ExportEsg::slotCancelStartupExport);
+    connect(&progress_timer_, &QTimer::timeout, this, &Window_ExportEsg::slotProgress);
+    connect(&animation_timer_, &QTimer::timeout, this, &Window_ExportEsg::slotAnimate);
+}
+
+void Window_ExportEsg::build_tray() {
+    tray_menu_ = new QMenu;
+    tray_menu_->addAction(QCoreApplication::translate("export_esg", "Show"), this,
+                          &Window_ExportEsg::slotShow);
+    tray_menu_->addSeparator();
+    tray_menu_->addAction(QCoreApplication::translate("export_esg", "Enable Auto-Update"), this,
+                          &Window_ExportEsg::slotResume);
+    tray_menu_->addAction(QCoreApplication::translate("export_esg", "Stop Updating"), this,
+                          &Window_ExportEsg::slotStop);
+    tray_menu_->addSeparator();
+    tray_menu_->addAction(QCoreApplication::translate("export_esg", "Exit"), this,
+                          &Window_ExportEsg::slotQuit);
+
+    base_icon_ = QIcon(QStringLiteral(":/kavel_export_esg-systray.ico"));
+    const QIcon spin45(QStringLiteral(":/kavel-spin-45-systray.ico"));
+    const QIcon spin90(QStringLiteral(":/kavel-spin-90-systray.ico"));
+    const QIcon spin135(QStringLiteral(":/kavel-spin-135-systray.ico"));
+    const QIcon spin0(QStringLiteral(":/kavel-spin-0-systray.ico"));
+    spin_frames_ = {spin45, spin90, spin135, spin0, spin45, spin90, spin135, base_icon_};
+    red_frames_ = {QIcon(QStringLiteral(":/kavel_icon_red.ico")), base_icon_};
+
+    tray_icon_ = new QSystemTrayIcon;
+    tray_icon_->setContextMenu(tray_menu_);
+    tray_icon_->setIcon(base_icon_);
+    tray_icon_->setToolTip(QCoreApplication::translate("export_esg", "Kavel Export ESG"));
+    connect(tray_icon_, &QSystemTrayIcon::activated, this, &Window_ExportEsg::slotSystrayActivate);
+    tray_icon_->setVisible(true);
+}
+
+void Window_ExportEsg::connect_menu_actions() {
+    Ui::Window_ExportEsg& f = *form_;
+    connect(f.actionAddTask, &QAction::triggered, this, &Window_ExportEsg::slotAddTask);
+    connect(f.actionRemoveTask, &QAction::triggered, this, &Window_ExportEsg::slotRemoveTask);
+    connect(f.actionImportPrimary_MDB, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimaryMDB);
+    connect(f.actionImportPrimary_MSSQL, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimaryMSSQL);
+    connect(f.actionImportPrimary_ODBC, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimaryODBC);
+    connect(f.actionImportPrimary_ConnectionString, &QAction::triggered, this,
+            &Window_ExportEsg::slotSetPrimaryConnectionString);
+    connect(f.actionImportArchive_MDB, &QAction::triggered, this, &Window_ExportEsg::slotSetArchiveMDB);
+    connect(f.actionImportArchive_MSSQL, &QAction::triggered, this, &Window_ExportEsg::slotSetArchiveMSSQL);
+    connect(f.actionImportArchive_ODBC, &QAction::triggered, this, &Window_ExportEsg::slotSetArchiveODBC);
+    connect(f.actionImportArchive_ConnectionString, &QAction::triggered, this,
+            &Window_ExportEsg::slotSetArchiveConnectionString);
+    connect(f.actionClearPrimaryDatabase, &QAction::triggered, this, &Window_ExportEsg::slotClearPrimaryDB);
+    connect(f.actionClearArchiveDatabase, &QAction::triggered, this, &Window_ExportEsg::slotClearArchiveDB);
+    connect(f.actionSetStartDate, &QAction::triggered, this, &Window_ExportEsg::slotSetStartDate);
+    connect(f.actionSetAllStartDate, &QAction::triggered, this, &Window_ExportEsg::slotSetAllStartDate);
+    connect(f.actionSetOutputFolder, &QAction::triggered, this, &Window_ExportEsg::slotSetOutputFolder);
+    connect(f.actionAddIndex_Primary, &QAction::triggered, this, &Window_ExportEsg::slotAddIndex_Primary);
+    connect(f.actionAddIndex_Archive, &QAction::triggered, this, &Window_ExportEsg::slotAddIndex_Archive);
+    connect(f.actionRemoveIndex_Primary, &QAction::triggered, this,
+            &Window_ExportEsg::slotRemoveIndex_Primary);
+    connect(f.actionRemoveIndex_Archive, &QAction::triggered, this,
+            &Window_ExportEsg::slotRemoveIndex_Archive);
+    connect(f.actionShowSettingsFile, &QAction::triggered, this, &Window_ExportEsg::slotShowSettingsFile);
+    connect(f.actionExit, &QAction::triggered, this, &Window_ExportEsg::slotQuit);
+    connect(f.buttonOpenFolder, &QPushButton::clicked, this, &Window_ExportEsg::slotOpenOutputFolder);
+}
+
+void Window_ExportEsg::stop_export_thread() {
+    if (export_thread_ == nullptr || export_thread_->isFinished() || !export_thread_->isRunning())
+        return;
+    export_thread_->quit();
+    worker_->request_cancel();
+    export_thread_->wait();
+}
+
+void Window_ExportEsg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+// ---- the displayed task and its editing ----
+
+int Window_ExportEsg::displayed_index() const {
+    return form_->spinTask->value() - 1;
+}
+
+bool Window_ExportEsg::displayed_index_valid() const {
+    const int index = displayed_index();
+    // With no tasks index 0 is still valid: a change then creates the first task.
+    return index >= 0 && static_cast<std::size_t>(index) < std::max<std::size_t>(settings_.tasks.size(), 1);
+}
+
+Task Window_ExportEsg::displayed_task() const {
+    const int index = displayed_index();
+    if (index >= 0 && static_cast<std::size_t>(index) < settings_.tasks.size())
+        return settings_.tasks[static_cast<std::size_t>(index)];
+    return Task{};
+}
+
+template <typename Change>
+void Window_ExportEsg::edit_displayed_task(bool cancel_running_export, Change change) {
+    if (!displayed_index_valid())
+        return;
+    if (cancel_running_export)
+        worker_->request_cancel();
+    const auto index = static_cast<std::size_t>(displayed_index());
+    Task task = displayed_task();
+    if (change(task)) {
+        if (task.id == 0)
+            task.id = Task::new_id();
+        if (index < settings_.tasks.size())
+            settings_.tasks[index] = task;
+        else
+            settings_.tasks.push_back(task);
+        save_settings();
+    }
+    slotReloadSettings();
+}
+
+void Window_ExportEsg::save_settings() {
+    save_config(settings_, [this](const QString& action, const QString& detail) {
+        utils::error_box(this, action, detail);
+    });
+}
+
+// ---- settings and labels ----
+
+void Window_ExportEsg::slotReloadSettings() {
+    busy_ = true;
+    load_config(settings_, [this](const QString& action, const QString& detail) {
+        utils::error_box(this, action, detail);
+    });
+    busy_ = false;
+    slotRefreshLabels();
+    slotAdjustTimers();
+}
+
+void Window_ExportEsg::slotRefreshLabels() {
+    if (busy_)
+        return;
+    busy_ = true;
+    Ui::Window_ExportEsg& f = *form_;
+    const std::size_t count = settings_.tasks.size();
+    const int shown_count = static_cast<int>(std::max<std::size_t>(count, 1));
+    f.spinTask->setRange(1, shown_count);
+    f.labelNumTasks->setText(QString::number(shown_count));
+    const bool several = shown_count > 1;
+    f.widgetTasks->setVisible(several);
+    for (QPushButton* button :
+         {f.buttonUpdateVeryRecent, f.buttonUpdateRecent, f.buttonUpdateAll, f.buttonUpdateArchive})
+        button->setVisible(several);
+    f.actionRemoveTask->setEnabled(count > 0);
+
+    const Task task = displayed_task();
+    f.labelPrimaryDB->setText(task.primary.display_label());
+    f.labelArchiveDB->setText(task.archive.display_label());
+    const bool mode = task.archive_from_primary;
+    f.checkArchiveOlderEventsMode->setChecked(mode);
+    f.frameArchiveDB->setVisible(!mode);
+    f.frameAllStartDate->setVisible(mode);
+    f.actionSetAllStartDate->setEnabled(mode);
+    f.menuSetArchiveSource->setEnabled(!mode);
+    f.actionClearArchiveDatabase->setEnabled(!mode);
+    f.actionAddIndex_Archive->setEnabled(!mode);
+    f.actionRemoveIndex_Archive->setEnabled(!mode);
+
+    f.labelOutput->setText(native_text(task.output_folder));
+    f.labelStartDate->setText(date_text(task.start_date));
+    f.labelAllStartDate->setText(task.all_events_start_date > Task::default_date
+                                     ? date_text(task.all_events_start_date)
+                                     : QCoreApplication::translate("export_esg", "NOT YET SET"));
+
+    const bool automatic = f.checkAuto->isChecked();
+    f.spinMinutesVeryRecent->setEnabled(automatic);
+    f.spinMinutesRecent->setEnabled(automatic);
+    f.spinHoursAll->setEnabled(automatic);
+    const auto all_hours = std::max<std::int64_t>(1, (std::int64_t(settings_.all_minutes) + 59) / 60);
+    set_if_different(f.spinHoursAll,
+                     static_cast<int>(std::min<std::int64_t>(all_hours, f.spinHoursAll->maximum())));
+    set_if_different(f.spinMinutesVeryRecent, settings_.very_recent_minutes);
+    set_if_different(f.spinMinutesRecent, settings_.recent_minutes);
+    set_if_different(f.spinHoursArchive, settings_.archive_hours);
+    set_if_different(f.spinVeryRecentDays, task.very_recent_days);
+
+    const DbConfig& archive_source = mode ? task.primary : task.archive;
+    f.spinHoursArchive->setEnabled(automatic && archive_source.is_configured());
+    f.buttonUpdateArchive_one->setEnabled(archive_source.is_configured());
+    busy_ = false;
+}
+
+void Window_ExportEsg::slotAdjustTimers() {
+    const Ui::Window_ExportEsg& f = *form_;
+    const bool automatic = f.checkAuto->isChecked();
+    const auto wanted = [automatic](const QSpinBox* spin) -> std::optional<std::int32_t> {
+        if (automatic && spin->value() >= 1)
+            return spin->value();
+        return std::nullopt;
+    };
+    schedule_->apply(All, wanted(f.spinHoursAll));
+    schedule_->apply(VeryRecent, wanted(f.spinMinutesVeryRecent));
+    schedule_->apply(Recent, wanted(f.spinMinutesRecent));
+    schedule_->apply(Archive, wanted(f.spinHoursArchive));
+}
+
+void Window_ExportEsg::slotReadTimers() {
+    if (busy_)
+        return;
+    const Ui::Window_ExportEsg& f = *form_;
+    settings_.very_recent_minutes = f.spinMinutesVeryRecent->value();
+    settings_.recent_minutes = f.spinMinutesRecent->value();
+    settings_.all_minutes = f.spinHoursAll->value() * 60;
+    settings_.archive_hours = f.spinHoursArchive->value();
+    save_settings();
+    slotReloadSettings();
+}
+
+void Window_ExportEsg::slotReadTaskSpecificInputs() {
+    if (busy_ || !displayed_index_valid())
+        return;
+    const auto index = static_cast<std::size_t>(displayed_index());
+    Task task = displayed_task();
+    const Task stored = task;
+    task.very_recent_days = form_->spinVeryRecentDays->value();
+    task.archive_from_primary = form_->checkArchiveOlderEventsMode->isChecked();
+    if (task.very_recent_days == stored.very_recent_days &&
+        task.archive_from_primary == stored.archive_from_primary)
+        return;
+    if (task.id == 0)
+        task.id = Task::new_id();
+    if (index < settings_.tasks.size())
+        settings_.tasks[index] = task;
+    else
+        settings_.tasks.push_back(task);
+    save_settings();
+    slotReloadSettings();
+}
+
+// ---- triggers and the schedule ----
+
+void Window_ExportEsg::request_trigger(ExportKind kind, bool this_task_only) {
+    // A kind already waiting is not asked for twice, and the request leaves everything as it was.
+    if (worker_->is_pending(kind))
+        return;
+    std::optional<std::int32_t> selection;
+    if (this_task_only)
+        selection = displayed_index();
+    // The request runs on what the file holds now.
+    slotReloadSettings();
+    if (worker_->request(kind, settings_.worker_snapshot(), selection))
+        emit notify_trigger();
+}
+
+void Window_ExportEsg::slotTriggerAll() {
+    request_trigger(All, false);
+}
+void Window_ExportEsg::slotTriggerVeryRecent() {
+    request_trigger(VeryRecent, false);
+}
+void Window_ExportEsg::slotTriggerRecent() {
+    request_trigger(Recent, false);
+}
+void Window_ExportEsg::slotTriggerArchive() {
+    request_trigger(Archive, false);
+}
+void Window_ExportEsg::slotTriggerAll_one() {
+    request_trigger(All, true);
+}
+void Window_ExportEsg::slotTriggerVeryRecent_one() {
+    request_trigger(VeryRecent, true);
+}
+void Window_ExportEsg::slotTriggerRecent_one() {
+    request_trigger(Recent, true);
+}
+void Window_ExportEsg::slotTriggerArchive_one() {
+    request_trigger(Archive, true);
+}
+
+void Window_ExportEsg::slotTriggerStartupExport() {
+    const std::int64_t elapsed = schedule_->countdown_seconds_elapsed();
+    form_->labelStartupTimer->setText(
+        QCoreApplication::translate("export_esg", "Startup export (all tasks) in %1 seconds...")
+            .arg(UpdateSchedule::startup_delay_seconds - elapsed));
+    if (elapsed < UpdateSchedule::startup_delay_seconds)
+        return;
+    slotTriggerAll();
+    slotTriggerRecent();
+    slotTriggerVeryRecent();
+    form_->widgetStartupTimerGroup->hide();
+    schedule_->stop_countdown();
+}
+
+void Window_ExportEsg::slotCancelStartupExport() {
+    form_->widgetStartupTimerGroup->hide();
+    schedule_->stop_countdown();
+}
+
+void Window_ExportEsg::slotStop() {
+    form_->checkAuto->setChecked(false);
+    slotAdjustTimers();
+    worker_->request_cancel();
+    form_->widgetStartupTimerGroup->hide();
+    schedule_->stop_countdown();
+}
+
+void Window_ExportEsg::slotResume() {
+    form_->checkAuto->setChecked(true);
+    slotAdjustTimers();
+}
+
+// ---- tasks ----
+
+void Window_ExportEsg::slotAddTask() {
+    Task task;
+    task.id = Task::new_id();
+    settings_.tasks.push_back(task);
+    slotRefreshLabels();
+    form_->spinTask->setValue(static_cast<int>(std::max<std::size_t>(settings_.tasks.size(), 1)));
+    slotRefreshLabels();
+}
+
+void Window_ExportEsg::slotRemoveTask() {
+    if (settings_.tasks.empty())
+        return;
+    if (utils::confirm(this, QCoreApplication::translate("export_esg", "Delete Task"),
+                       QCoreApplication::translate(
+                           "export_esg", "Are you sure you want to DELETE the currently displayed task?"))) {
+        const int index = displayed_index();
+        if (index >= 0 && static_cast<std::size_t>(index) < settings_.tasks.size()) {
+            settings_.tasks.erase(settings_.tasks.begin() + index);
+            save_settings();
+        }
+    }
+    slotReloadSettings();
+}
+
+std::optional<QDate> Window_ExportEsg::ask_date(const QString& title, const QString& prompt,
+                                                const QString& initial) {
+    const QDate bound = Task::default_date;
+    QString text = initial;
+    for (;;) {
+        const std::optional<QString> answer = utils::UserPrompts::text_input(this, {title, prompt, text});
+        if (!answer)
+            return std::nullopt;
+        text = *answer;
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid()) {
+            utils::warning_box(this, title,
+                               QCoreApplication::translate("export_esg", "Invalid date, please try again."));
+            continue;
+        }
+        if (date <= bound) {
+            utils::warning_box(this, title,
+                               QCoreApplication::translate("export_esg", "Date must be later than %1")
+                                   .arg(date_text(bound)));
+            continue;
+        }
+        return date;
+    }
+}
+
+void Window_ExportEsg::slotSetStartDate() {
+    edit_displayed_task(true, [this](Task& task) {
+        const std::optional<QDate> date = ask_date(
+            QCoreApplication::translate("export_esg", "Export Start Date"),
+            QCoreApplication::translate("export_esg", "Type the earliest date to export\nFormat: YYYY-MM-DD"),
+            date_text(task.start_date));
+        if (!date)
+            return false;
+        task.start_date = *date;
+        return true;
+    });
+}
+
+void Window_ExportEsg::slotSetAllStartDate() {
+    edit_displayed_task(true, [this](Task& task) {
+        const std::optional<QDate> date = ask_date(
+            QCoreApplication::translate("export_esg", "Set Archive/All Changeover Date"),
+            QCoreApplication::translate(
+                "export_esg",
+                "Export \"Archive\" events from BEFORE this date,\nand export \"All\" events starting from "
+                "AFTER "
+                "this date.\n\nYou can use this setting to help limit the volume of data normally imported "
+                "into "
+                "Kavel.\n\nSet the \"Archive\" database to the same as the usual database,\nand set this "
+                "date to "
+                "the start of the usual period of interest (e.g. a few years ago).\nThen the \"Archive\" "
+                "will "
+                "contain all prior events, which can optionally be loaded for extended analysis.\n\nFormat: "
+                "YYYY-MM-DD"),
+            date_text(task.all_events_start_date));
+        if (!date)
+            return false;
+        task.all_events_start_date = *date;
+        return true;
+    });
+}
+
+void Window_ExportEsg::slotSetOutputFolder() {
+    edit_displayed_task(true, [this](Task& task) {
+        const std::optional<QString> folder = utils::UserPrompts::choose_folder(
+            this, {QCoreApplication::translate("export_esg", "Choose new Output Folder"),
+                   QString::fromStdString(task.output_folder.string())});
+        if (!folder)
+            return false;
+        task.output_folder = std::filesystem::path(folder->toStdString());
+        return true;
+    });
+}
+
+void Window_ExportEsg::slotOpenOutputFolder() {
+    std::filesystem::path folder = displayed_task().output_folder;
+    std::error_code error;
+    while (!std::filesystem::exists(folder, error) && folder.has_relative_path() &&
+           folder != folder.parent_path())
+        folder = folder.parent_path();
+    if (folder.empty() || !std::filesystem::exists(folder, error))
+        return;
+    utils::UserPrompts::open_url(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+}
+
+void Window_ExportEsg::slotShowSettingsFile() {
+    const std::filesystem::path& file = utils::json::config_path();
+    if (utils::platform::show_file_in_file_manager(file.string()))
+        return;
+    // No file manager answered: the folder alone, with whatever opens folders on this desktop.
+    utils::UserPrompts::open_url(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+}
+
+// Database sources and index maintenance: the dialogs that fill these come separately.
+void Window_ExportEsg::slotSetPrimaryMDB() {}
+void Window_ExportEsg::slotSetArchiveMDB() {}
+void Window_ExportEsg::slotSetPrimaryMSSQL() {}
+void Window_ExportEsg::slotSetArchiveMSSQL() {}
+void Window_ExportEsg::slotSetPrimaryODBC() {}
+void Window_ExportEsg::slotSetArchiveODBC() {}
+void Window_ExportEsg::slotSetPrimaryConnectionString() {}
+void Window_ExportEsg::slotSetArchiveConnectionString() {}
+void Window_ExportEsg::slotClearPrimaryDB() {}
+void Window_ExportEsg::slotClearArchiveDB() {}
+void Window_ExportEsg::slotAddIndex_Primary() {}
+void Window_ExportEsg::slotAddIndex_Archive() {}
+void Window_ExportEsg::slotRemoveIndex_Primary() {}
+void Window_ExportEsg::slotRemoveIndex_Archive() {}
+
+// ---- window, tray and progress ----
+
+void Window_ExportEsg::slotShow() {
+    utils::showWindow(this, false);
+}
+
+void Window_ExportEsg::slotHide() {
+    hide();
+}
+
+void Window_ExportEsg::slotSystrayActivate(QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    if (isVisible())
+        hide();
+    else
+        utils::showWindow(this, false);
+}
+
+void Window_ExportEsg::slotQuit() {
+    if (!utils::confirm(this, QCoreApplication::translate("export_esg", "Quit Kavel Export ESG"),
+                        QCoreApplication::translate(
+                            "export_esg", "Are you sure you want to quit?\nThis program normally should "
+                                          "stay running to keep the exported files up to date.")))
+        return;
+    hide();
+    stop_export_thread();
+    QCoreApplication::quit();
+}
+
+void Window_ExportEsg::slotStarted() {
+    slotProgress();
+    progress_timer_.start(poll_interval_ms);
+    animation_timer_.start(poll_interval_ms);
+}
+
+void Window_ExportEsg::slotProgress() {
+    form_->labelProgress->setText(worker_->status_text());
+    QString errors_text;
+    std::int32_t error_count = 0;
+    worker_->copy_errors(errors_text, error_count);
+    if (error_count > 0 && last_error_count_ == 0)
+        utils::UserPrompts::tray_message(
+            *tray_icon_, QCoreApplication::translate("export_esg", "Kavel : Errors updating exported files"),
+            QCoreApplication::translate("export_esg", "Please click the X icon to see the errors"),
+            QSystemTrayIcon::Warning, 10000);
+    if (errors_text != last_errors_text_ || error_count != last_error_count_) {
+        last_errors_text_ = errors_text;
+        last_error_count_ = error_count;
+        form_->labelErrors->setText(QCoreApplication::translate("export_esg", "%1 Errors:").arg(error_count));
+        form_->textErrors->setPlainText(errors_text);
+    }
+    if (!worker_->is_running())
+        progress_timer_.stop();
+}
+
+void Window_ExportEsg::slotAnimate() {
+    const std::int32_t error_count = worker_->error_count();
+    const QList<QIcon>* frames = nullptr;
+    if (error_count > 0)
+        frames = &red_frames_;
+    else if (worker_->is_running())
+        frames = &spin_frames_;
+    if (frames == nullptr) {
+        tray_icon_->setIcon(base_icon_);
+        animation_timer_.stop();
+        return;
+    }
+    frame_index_ = (frame_index_ + 1) % static_cast<std::int32_t>(frames->size());
+    tray_icon_->setIcon(frames->at(frame_index_));
+}
+
+void Window_ExportEsg::slotClearErrors() {
+    worker_->clear_errors();
+    slotProgress();
+}
+
+} // namespace export_esg

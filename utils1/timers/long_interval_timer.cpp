@@ -1,0 +1,73 @@
+#include "long_interval_timer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace utils {
+
+namespace {
+
+// Well inside QTimer's range, so that a step never wraps whatever the timer type does with it.
+constexpr std::chrono::milliseconds default_max_step{std::chrono::hours(24)};
+std::atomic<std::chrono::milliseconds::rep> max_step_ms{default_max_step.count()};
+
+} // namespace
+
+LongIntervalTimer::LongIntervalTimer(QObject* parent) : QObject(parent) {
+    step_.setSingleShot(true);
+    connect(&step_, &QTimer::timeout, this, &LongIntervalTimer::slotStep);
+}
+
+void LongIntervalTimer::set_max_step_for_tests(std::chrono::milliseconds step) {
+    max_step_ms.store(step.count() > 0 ? step.count() : default_max_step.count());
+}
+
+void LongIntervalTimer::start(std::chrono::milliseconds interval) {
+    interval_ = std::max(interval, std::chrono::milliseconds(1));
+    deadline_ = std::chrono::steady_clock::now() + interval_;
+    active_ = true;
+    arm();
+}
+
+void LongIntervalTimer::stop() {
+    active_ = false;
+    step_.stop();
+}
+
+std::chrono::milliseconds LongIntervalTimer::remaining() const {
+    if (!active_)
+        return std::chrono::milliseconds(0);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
+void LongIntervalTimer::arm() {
+    const std::chrono::milliseconds step =
+        std::min(remaining(), std::chrono::milliseconds(max_step_ms.load()));
+    // Rounded up by a millisecond so that the deadline has surely passed when the last step ends.
+    const auto wait = step.count() > 0 ? step.count() + 1 : 0;
+    step_.setTimerType(wait < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    step_.start(
+        static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait, std::numeric_limits<int>::max())));
+}
+
+void LongIntervalTimer::slotStep() {
+    if (!active_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < deadline_) {
+        arm();
+        return;
+    }
+    // The next deadline follows the previous one, so a long schedule does not drift; after a long
+    // stall (a suspended machine) it starts afresh from now instead of firing a burst.
+    deadline_ += interval_;
+    if (deadline_ <= now)
+        deadline_ = now + interval_;
+    arm();
+    emit timeout();
+}
+
+} // namespace utils
