@@ -1,5 +1,6 @@
 #include "ui_language.h"
 
+#include "error_console.h"
 #include "error_report.h"
 #include "platform.h"
 
@@ -13,6 +14,12 @@ namespace {
 QSettings common_settings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kavel"),
                      QStringLiteral("Common"));
+}
+
+// The console is made on first use, so that a report made this early in start-up is seen.
+void report(const QString& text) {
+    utils::ErrorConsole::instance();
+    utils::report_error(text);
 }
 
 UiLanguage*& process_language() {
@@ -76,7 +83,7 @@ void UiLanguage::setLanguage(const QString& code, bool save) {
         if (code == QString::fromUtf8(candidate.code))
             choice = &candidate;
     if (choice == nullptr) {
-        utils::report_error(QCoreApplication::translate("export_esg", "Unknown UI language: %1").arg(code));
+        report(QCoreApplication::translate("export_esg", "Unknown UI language: %1").arg(code));
         return;
     }
     code_ = QString::fromUtf8(choice->code);
@@ -86,15 +93,13 @@ void UiLanguage::setLanguage(const QString& code, bool save) {
     exponent_ = locale_.exponential();
     exponent_is_not_e_ = exponent_ != QStringLiteral("e");
     if (locale_.decimalPoint().size() != 1)
-        utils::report_error(
-            QCoreApplication::translate(
-                "export_esg", "Please report to support: Locale's decimal is more than one character: %1")
-                .arg(locale_.decimalPoint()));
+        report(QCoreApplication::translate(
+                   "export_esg", "Please report to support: Locale's decimal is more than one character: %1")
+                   .arg(locale_.decimalPoint()));
     if (locale_.zeroDigit().size() != 1)
-        utils::report_error(
-            QCoreApplication::translate(
-                "export_esg", "Please report to support: Locale's zero digit is more than 1 character: %1")
-                .arg(locale_.zeroDigit()));
+        report(QCoreApplication::translate(
+                   "export_esg", "Please report to support: Locale's zero digit is more than 1 character: %1")
+                   .arg(locale_.zeroDigit()));
     QSettings settings = common_settings();
     if (save)
         settings.setValue(QStringLiteral("UI-Language"), code_);
@@ -115,8 +120,8 @@ void UiLanguage::setLanguage(const QString& code, bool save) {
         if (bulk_->load(QStringLiteral("bulkqt_%1").arg(translation_code_), folders_[0], delimiters, suffix))
             install(*bulk_);
         else
-            utils::report_error(QCoreApplication::translate(
-                "export_esg", "REPORT TO SUPPORT: Translation NOT loaded: bulkqt"));
+            report(QCoreApplication::translate("export_esg",
+                                               "REPORT TO SUPPORT: Translation NOT loaded: bulkqt"));
         for (int row = 0; row < 2; ++row) {
             if (folders_[row].isEmpty())
                 continue;
@@ -126,10 +131,10 @@ void UiLanguage::setLanguage(const QString& code, bool save) {
                                     delimiters, suffix))
                     install(translator);
                 else
-                    utils::report_error(QCoreApplication::translate(
-                                            "export_esg", "REPORT TO SUPPORT: Translation %1 NOT loaded: %2")
-                                            .arg(row)
-                                            .arg(components_[i]));
+                    report(QCoreApplication::translate("export_esg",
+                                                       "REPORT TO SUPPORT: Translation %1 NOT loaded: %2")
+                               .arg(row)
+                               .arg(components_[i]));
             }
         }
         return;
@@ -137,7 +142,7 @@ void UiLanguage::setLanguage(const QString& code, bool save) {
     if (bulk_->load(QLocale::system(), QStringLiteral("bulkqt"), QStringLiteral("_"), folders_[0], suffix))
         install(*bulk_);
     else
-        utils::report_error(
+        report(
             QCoreApplication::translate("export_esg", "REPORT TO SUPPORT: Translation NOT loaded: bulkqt"));
     for (int row = 0; row < 2; ++row) {
         if (folders_[row].isEmpty())
@@ -148,7 +153,7 @@ void UiLanguage::setLanguage(const QString& code, bool save) {
                                 suffix))
                 install(translator);
             else
-                utils::report_error(
+                report(
                     QCoreApplication::translate("export_esg", "REPORT TO SUPPORT: Translation NOT loaded: %1")
                         .arg(components_[i]));
         }

@@ -71,6 +71,11 @@ void ExportEsg_Worker::slotTrigger() {
     }
 }
 
+AppConfig ExportEsg_Worker::settings_snapshot() const {
+    std::lock_guard guard(trigger_lock_);
+    return settings_snapshot_;
+}
+
 std::optional<std::int32_t> ExportEsg_Worker::single_task() const {
     std::lock_guard guard(trigger_lock_);
     if (!single_task_flag_)

@@ -43,6 +43,9 @@ public:
     bool is_running() const { return running_.load(); }
     bool any_pending() const;
     bool is_pending(ExportKind kind) const;
+    // The task the latest request asked for alone, or none for every task.
+    std::optional<std::int32_t> single_task() const;
+    AppConfig settings_snapshot() const;
 
     QString status_text() const;
     QString errors_text() const;
@@ -77,7 +80,6 @@ private:
     void prune(const AppConfig& snapshot);
     TaskErrors& entry_for(const Task& task);
     void rebuild_summary();
-    std::optional<std::int32_t> single_task() const;
 
     mutable std::mutex error_lock_;
     std::list<TaskErrors> error_table_;

@@ -57,6 +57,11 @@ std::string translations_folder(const std::string& application_folder) {
     std::error_code error;
     if (std::filesystem::is_directory(beside, error))
         return beside.string();
+    // The build tree keeps one folder for the program and the tests at its top.
+    const std::filesystem::path build_tree =
+        std::filesystem::path(application_folder).parent_path() / "translations";
+    if (std::filesystem::is_directory(build_tree, error))
+        return build_tree.string();
     const std::filesystem::path installed = std::filesystem::path(application_folder).parent_path() /
                                             "share" / "kavel-export-esg" / "translations";
     if (std::filesystem::is_directory(installed, error))

@@ -1,0 +1,718 @@
+#include "prompt_recorder.h"
+
+#include "export_worker.h"
+#include "json_settings.h"
+#include "long_interval_timer.h"
+#include "sample_database.h"
+#include "temp_folder.h"
+#include "test_files.h"
+#include "ui_window_export_esg.h"
+#include "update_schedule.h"
+#include "window_export_esg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QFrame>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+
+using namespace export_esg;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string json_text(const QString& text) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("v"), text}})
+        .toJson(QJsonDocument::Compact)
+        .mid(5)
+        .chopped(1)
+        .toStdString();
+}
+
+struct TaskSpec {
+    std::string primary_odbc;
+    std::string archive_odbc;
+    std::string output_folder = "/tmp";
+    bool archive_from_primary = false;
+    std::string start_date = "2000-01-01";
+    std::string all_start_date = "1980-01-01";
+    int very_recent_days = 3;
+};
+
+std::string task_json(const TaskSpec& task) {
+    const auto source = [](const std::string& odbc) {
+        return "{\"odbc_string\": " + json_text(QString::fromStdString(odbc)) +
+               ", \"server\": \"\", \"username\": \"\", \"password\": \"\", \"database\": \"\"}";
+    };
+    return "{\"primary\": " + source(task.primary_odbc) + ", \"archive\": " + source(task.archive_odbc) +
+           ", \"Output Folder\": " + json_text(QString::fromStdString(task.output_folder)) +
+           ", \"Start Date\": \"" + task.start_date + "\", \"All Events Start Date\": \"" +
+           task.all_start_date +
+           "\", \"Very Recent covers the last X days\": " + std::to_string(task.very_recent_days) +
+           ", \"Use Archive Events as older events from the primary database\": " +
+           (task.archive_from_primary ? "true" : "false") + "}";
+}
+
+std::string config_json(const std::vector<TaskSpec>& tasks, const std::string& extra = {}) {
+    std::string text = "{\"Tasks\": [";
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        text += (i ? ", " : "") + task_json(tasks[i]);
+    text += "]";
+    if (!extra.empty())
+        text += ", " + extra;
+    return text + "}\n";
+}
+
+QJsonObject stored_config() {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(read_file(utils::json::config_path()))).object();
+}
+
+void settle(int milliseconds = 30) {
+    QTest::qWait(milliseconds);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(utils::json::settings_folder());
+        fs::create_directories(utils::json::settings_folder());
+    }
+    void TearDown() override { window_.reset(); }
+
+    void write_config(const std::string& text) {
+        write_file(utils::json::config_path(), text);
+        // A distinct modification time from whatever the window saved a moment ago.
+        settle(5);
+    }
+
+    Window_ExportEsg& open_window() {
+        window_ = std::make_unique<Window_ExportEsg>();
+        settle();
+        return *window_;
+    }
+    Ui::Window_ExportEsg& form() { return window_->form(); }
+
+    PromptRecorder prompts_;
+    std::unique_ptr<Window_ExportEsg> window_;
+};
+
+// ---- the form ----
+
+struct FormEntry {
+    const char* name;
+    const char* class_name;
+    const char* caption;
+};
+
+TEST_F(MainWindowTest, FormHasItsObjectNamesAndCaptions) {
+    Window_ExportEsg& window = open_window();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kavel - Export ESG"));
+    EXPECT_EQ(window.size(), QSize(587, 705));
+    const FormEntry entries[] = {
+        {"widgetTasks", "QWidget", nullptr},
+        {"label_5", "QLabel", "Task:"},
+        {"spinTask", "QSpinBox", nullptr},
+        {"label_9", "QLabel", "of"},
+        {"labelNumTasks", "QLabel", nullptr},
+        {"label_6", "QLabel", "Export All and Recent Events from Database:"},
+        {"labelPrimaryDB", "QLabel", nullptr},
+        {"label_13", "QLabel", "Export as far back as:"},
+        {"labelStartDate", "QLabel", nullptr},
+        {"checkArchiveOlderEventsMode", "QCheckBox",
+         "Use Archive file for older events from the same Database"},
+        {"frameArchiveDB", "QFrame", nullptr},
+        {"label_12", "QLabel", "Export Archive Events from Database (optional):"},
+        {"labelArchiveDB", "QLabel", nullptr},
+        {"frameAllStartDate", "QFrame", nullptr},
+        {"label_17", "QLabel", "Export Archive Events until, and All Events after:"},
+        {"labelAllStartDate", "QLabel", nullptr},
+        {"label_7", "QLabel", "to Folder:"},
+        {"labelOutput", "QLabel", nullptr},
+        {"buttonOpenFolder", "QPushButton", "Open Folder"},
+        {"groupBox", "QGroupBox", "Controls"},
+        {"label_20", "QLabel", "What File"},
+        {"label_21", "QLabel", "Auto Update\nSchedule"},
+        {"label_22", "QLabel", "Trigger Task Updates\nfor which tasks..."},
+        {"label_14b", "QLabel", "\"Very Recent\" File:"},
+        {"label_14", "QLabel", "\"Recent\" File:"},
+        {"label_15", "QLabel", "\"All\" File:"},
+        {"label_16", "QLabel", "\"Archive\" File:"},
+        {"label_4b", "QLabel", "minutes"},
+        {"label_4", "QLabel", "minutes"},
+        {"label_2", "QLabel", "HOURS"},
+        {"label_11", "QLabel", "HOURS"},
+        {"buttonUpdateVeryRecent", "QPushButton", "All Tasks"},
+        {"buttonUpdateRecent", "QPushButton", "All Tasks"},
+        {"buttonUpdateAll", "QPushButton", "All Tasks"},
+        {"buttonUpdateArchive", "QPushButton", "All Tasks"},
+        {"buttonUpdateVeryRecent_one", "QPushButton", "This Task"},
+        {"buttonUpdateRecent_one", "QPushButton", "This Task"},
+        {"buttonUpdateAll_one", "QPushButton", "This Task"},
+        {"buttonUpdateArchive_one", "QPushButton", "This Task"},
+        {"checkAuto", "QCheckBox", "Enable Auto Updates"},
+        {"buttonStop", "QPushButton", "Stop Updating"},
+        {"label", "QLabel", "\"Very Recent\" covers the last"},
+        {"label_8", "QLabel", "days"},
+        {"label_10", "QLabel",
+         "\"Recent\" covers approximately the last two months (more precisely, it covers back to the "
+         "beginning of "
+         "the calendar month that contains the day six weeks prior to today's date)."},
+        {"widgetStartupTimerGroup", "QWidget", nullptr},
+        {"labelStartupTimer", "QLabel", nullptr},
+        {"buttonCancelStartupTimer", "QPushButton", "Cancel"},
+        {"label_3", "QLabel", "Status:"},
+        {"labelProgress", "QLabel", nullptr},
+        {"widgetErrors", "QWidget", nullptr},
+        {"labelErrors", "QLabel", "Errors:"},
+        {"buttonClearErrors", "QPushButton", "Clear Errors"},
+        {"textErrors", "QPlainTextEdit", nullptr},
+        {"statusbar", "QStatusBar", nullptr},
+    };
+    for (const FormEntry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        QObject* object = window.findChild<QObject*>(QString::fromLatin1(entry.name));
+        ASSERT_NE(object, nullptr);
+        EXPECT_STREQ(object->metaObject()->className(), entry.class_name);
+        if (entry.caption == nullptr)
+            continue;
+        const QString caption = QString::fromUtf8(entry.caption);
+        if (auto* label = qobject_cast<QLabel*>(object)) {
+            EXPECT_EQ(label->text(), caption);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            EXPECT_EQ(button->text(), caption);
+        } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+            EXPECT_EQ(group->title(), caption);
+        } else {
+            ADD_FAILURE() << "no caption to compare";
+        }
+    }
+    for (const char* spin :
+         {"spinMinutesVeryRecent", "spinMinutesRecent", "spinHoursAll", "spinHoursArchive"}) {
+        auto* box = window.findChild<QSpinBox*>(QString::fromLatin1(spin));
+        ASSERT_NE(box, nullptr) << spin;
+        EXPECT_EQ(box->minimum(), 1) << spin;
+        EXPECT_EQ(box->maximum(), 999) << spin;
+    }
+    EXPECT_EQ(form().spinVeryRecentDays->minimum(), 1);
+    EXPECT_EQ(form().spinVeryRecentDays->maximum(), 14);
+    EXPECT_TRUE(form().checkAuto->isChecked());
+    for (auto* label : {form().labelPrimaryDB, form().labelArchiveDB, form().labelAllStartDate,
+                        form().labelOutput, form().labelProgress})
+        EXPECT_TRUE(label->wordWrap()) << label->objectName().toStdString();
+
+    const QStringList status_texts = [&] {
+        QStringList texts;
+        for (QLabel* label : form().statusbar->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }();
+    EXPECT_TRUE(status_texts.contains(QStringLiteral("Kavel Export ESG 6.0.1")))
+        << status_texts.join(u'|').toStdString();
+    const auto console_buttons = form().statusbar->findChildren<QToolButton*>();
+    ASSERT_EQ(console_buttons.size(), 1);
+    EXPECT_EQ(console_buttons.front()->text(), QStringLiteral("Error Console"));
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirActionsInOrder) {
+    open_window();
+    const auto texts_of = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    const QStringList file = {QStringLiteral("Set All/Recent Database Source"),
+                              QStringLiteral("Clear Primary Database Source"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Set Start Date for Export"),
+                              QStringLiteral("Set Archive/All Changeover Date"),
+                              QStringLiteral("Set Output Folder"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Set Archive Database Source"),
+                              QStringLiteral("Clear Archive Database Source"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Add Task"),
+                              QStringLiteral("Remove Current Task"),
+                              QStringLiteral("-"),
+                              QStringLiteral("E&xit")};
+    EXPECT_EQ(texts_of(form().menuFile), file);
+    EXPECT_EQ(form().menuFile->title(), QStringLiteral("&File"));
+    const QStringList imports = {QStringLiteral("Import from MS Access"),
+                                 QStringLiteral("Import from MS SQL Server"),
+                                 QStringLiteral("Import from custom ODBC source"),
+                                 QStringLiteral("Import from custom ODBC connection string")};
+    EXPECT_EQ(texts_of(form().menuSetPrimarySource), imports);
+    EXPECT_EQ(texts_of(form().menuSetArchiveSource), imports);
+    EXPECT_EQ(
+        texts_of(form().menuAdvanced),
+        (QStringList{QStringLiteral("Show Settings File"), QStringLiteral("-"),
+                     QStringLiteral("Add Index to Database"), QStringLiteral("Remove Index from Database")}));
+    EXPECT_EQ(texts_of(form().menuAddIndex),
+              (QStringList{QStringLiteral("Add to Primary"), QStringLiteral("Add to Archive")}));
+    EXPECT_EQ(texts_of(form().menuRemoveIndex),
+              (QStringList{QStringLiteral("Remove from Primary"), QStringLiteral("Remove from Archive")}));
+    EXPECT_EQ(form().actionImportPrimary_ODBC->text(), QStringLiteral("Import from custom ODBC source"));
+    EXPECT_EQ(form().actionImportArchive_ConnectionString->text(),
+              QStringLiteral("Import from custom ODBC connection string"));
+}
+
+// ---- tasks ----
+
+TEST_F(MainWindowTest, WithNoTasksTheFirstChangeCreatesTaskOne) {
+    Window_ExportEsg& window = open_window();
+    EXPECT_EQ(form().labelNumTasks->text(), QStringLiteral("1"));
+    EXPECT_EQ(form().spinTask->value(), 1);
+    EXPECT_EQ(form().spinTask->maximum(), 1);
+    EXPECT_TRUE(form().widgetTasks->isHidden());
+    EXPECT_TRUE(form().buttonUpdateAll->isHidden());
+    EXPECT_FALSE(form().actionRemoveTask->isEnabled());
+    EXPECT_TRUE(form().labelPrimaryDB->text().isEmpty() || !window.settings().tasks.empty() ||
+                form().labelPrimaryDB->text() == DbConfig().display_label());
+
+    // Removing and opening the folder do nothing without a task.
+    window.slotRemoveTask();
+    window.slotOpenOutputFolder();
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_TRUE(prompts_.opened_urls.empty());
+
+    // "This Task" asks for index 0.
+    form().buttonUpdateRecent_one->click();
+    EXPECT_EQ(window.worker().single_task(), std::optional<std::int32_t>(0));
+
+    prompts_.text_answers = {QStringLiteral("2001-02-03")};
+    window.slotSetStartDate();
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_EQ(window.settings().tasks[0].start_date, QDate(2001, 2, 3));
+    EXPECT_EQ(form().labelStartDate->text(), QStringLiteral("2001-02-03"));
+    const QJsonArray stored = stored_config().value(QStringLiteral("Tasks")).toArray();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].toObject().value(QStringLiteral("Start Date")).toString(),
+              QStringLiteral("2001-02-03"));
+}
+
+TEST_F(MainWindowTest, ChangingTheDaysOrTheModeWithNoTasksCreatesTaskOne) {
+    Window_ExportEsg& window = open_window();
+    form().spinVeryRecentDays->setValue(9);
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_EQ(window.settings().tasks[0].very_recent_days, 9);
+    form().checkArchiveOlderEventsMode->setChecked(true);
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_TRUE(window.settings().tasks[0].archive_from_primary);
+    EXPECT_TRUE(form().frameArchiveDB->isHidden());
+    EXPECT_FALSE(form().frameAllStartDate->isHidden());
+    EXPECT_EQ(form().labelAllStartDate->text(), QStringLiteral("NOT YET SET"));
+}
+
+TEST_F(MainWindowTest, AnAddedTaskIsDroppedByAReloadBeforeAnySave) {
+    write_config(config_json({TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    window.slotAddTask();
+    EXPECT_EQ(window.settings().tasks.size(), 2u);
+    EXPECT_EQ(form().spinTask->value(), 2);
+    EXPECT_EQ(form().labelNumTasks->text(), QStringLiteral("2"));
+    EXPECT_FALSE(form().widgetTasks->isHidden());
+    EXPECT_FALSE(form().buttonUpdateAll->isHidden());
+    // A timer's trigger reloads the file, which never heard of the new task.
+    window.slotTriggerVeryRecent();
+    EXPECT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_EQ(form().labelNumTasks->text(), QStringLiteral("1"));
+    EXPECT_EQ(form().spinTask->value(), 1);
+}
+
+TEST_F(MainWindowTest, RemovingATaskAsksFirstAndOnlyYesRemoves) {
+    TaskSpec first;
+    first.start_date = "2001-01-01";
+    TaskSpec second;
+    second.start_date = "2002-02-02";
+    write_config(config_json({first, second}));
+    Window_ExportEsg& window = open_window();
+    form().spinTask->setValue(1);
+    window.slotRemoveTask();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Delete Task"));
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral("Are you sure you want to DELETE the currently displayed task?"));
+    EXPECT_EQ(prompts_.boxes[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(prompts_.boxes[0].default_button, QMessageBox::Cancel);
+    EXPECT_EQ(window.settings().tasks.size(), 2u);
+
+    prompts_.box_answers = {QMessageBox::Yes};
+    window.slotRemoveTask();
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_EQ(window.settings().tasks[0].start_date, QDate(2002, 2, 2));
+    EXPECT_EQ(stored_config().value(QStringLiteral("Tasks")).toArray().size(), 1);
+}
+
+// ---- intervals and timers ----
+
+TEST_F(MainWindowTest, AllIntervalIsStoredInMinutesAndShownInWholeHours) {
+    write_config(config_json({TaskSpec{}}, "\"Update All every X minutes\": 61"));
+    Window_ExportEsg& window = open_window();
+    EXPECT_EQ(window.settings().all_minutes, 61);
+    EXPECT_EQ(form().spinHoursAll->value(), 2);
+    form().spinHoursAll->setValue(3);
+    EXPECT_EQ(stored_config().value(QStringLiteral("Update All every X minutes")).toInt(), 180);
+    EXPECT_EQ(window.settings().all_minutes, 180);
+    EXPECT_EQ(window.schedule().applied(All), std::optional<std::int32_t>(3));
+    EXPECT_EQ(window.schedule().timer(All).interval(), std::chrono::milliseconds(3 * 3600000));
+}
+
+TEST_F(MainWindowTest, RecheckingAutoRestartsEveryTimerAndASpinBoxOnlyItsOwn) {
+    write_config(config_json({TaskSpec{"Driver=X;"}}));
+    Window_ExportEsg& window = open_window();
+    const UpdateSchedule& schedule = window.schedule();
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive})
+        ASSERT_TRUE(schedule.timer(kind).isActive()) << kind;
+    EXPECT_EQ(schedule.timer(VeryRecent).interval(), 60000ms);
+    EXPECT_EQ(schedule.timer(Recent).interval(), 5 * 60000ms);
+    EXPECT_EQ(schedule.timer(All).interval(), 2 * 3600000ms);
+    EXPECT_EQ(schedule.timer(Archive).interval(), 12 * 3600000ms);
+
+    settle(150);
+    const auto used = [&](ExportKind kind) {
+        return schedule.timer(kind).interval() - schedule.timer(kind).remaining();
+    };
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive})
+        EXPECT_GE(used(kind), 100ms) << kind;
+
+    form().spinMinutesRecent->setValue(7);
+    EXPECT_LT(used(Recent), 50ms);
+    for (const ExportKind kind : {All, VeryRecent, Archive})
+        EXPECT_GE(used(kind), 100ms) << "a spin box of another timer restarted " << kind;
+
+    form().checkAuto->click();
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive}) {
+        EXPECT_FALSE(schedule.timer(kind).isActive()) << kind;
+        EXPECT_FALSE(schedule.applied(kind).has_value()) << kind;
+    }
+    EXPECT_FALSE(form().spinMinutesRecent->isEnabled());
+    form().checkAuto->click();
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive}) {
+        EXPECT_TRUE(schedule.timer(kind).isActive()) << kind;
+        EXPECT_LT(used(kind), 50ms) << kind;
+    }
+    EXPECT_EQ(schedule.timer(Recent).interval(), 7 * 60000ms);
+}
+
+TEST_F(MainWindowTest, StopAndResume) {
+    Window_ExportEsg& window = open_window();
+    window.slotStop();
+    EXPECT_FALSE(form().checkAuto->isChecked());
+    EXPECT_TRUE(window.worker().cancel_requested());
+    EXPECT_TRUE(form().widgetStartupTimerGroup->isHidden());
+    EXPECT_FALSE(window.schedule().countdown_active());
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive})
+        EXPECT_FALSE(window.schedule().timer(kind).isActive()) << kind;
+    window.slotResume();
+    EXPECT_TRUE(form().checkAuto->isChecked());
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive})
+        EXPECT_TRUE(window.schedule().timer(kind).isActive()) << kind;
+}
+
+TEST_F(MainWindowTest, ArchiveIntervalIsEditableOnlyWithAConfiguredArchiveSource) {
+    struct Case {
+        const char* name;
+        TaskSpec task;
+        bool editable;
+    };
+    TaskSpec mode_without_primary;
+    mode_without_primary.archive_from_primary = true;
+    mode_without_primary.archive_odbc = "Driver=Archive;";
+    TaskSpec mode_with_primary;
+    mode_with_primary.archive_from_primary = true;
+    mode_with_primary.primary_odbc = "Driver=Primary;";
+    TaskSpec archive_source;
+    archive_source.archive_odbc = "Driver=Archive;";
+    TaskSpec primary_only;
+    primary_only.primary_odbc = "Driver=Primary;";
+    const Case cases[] = {{"mode on, primary missing", mode_without_primary, false},
+                          {"mode on, primary configured", mode_with_primary, true},
+                          {"mode off, archive configured", archive_source, true},
+                          {"mode off, only the primary", primary_only, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_config(config_json({c.task}));
+        Window_ExportEsg& window = open_window();
+        EXPECT_EQ(form().spinHoursArchive->isEnabled(), c.editable);
+        EXPECT_EQ(form().buttonUpdateArchive_one->isEnabled(), c.editable);
+        EXPECT_EQ(form().actionSetAllStartDate->isEnabled(), c.task.archive_from_primary);
+        EXPECT_EQ(form().menuSetArchiveSource->isEnabled(), !c.task.archive_from_primary);
+        EXPECT_EQ(form().actionClearArchiveDatabase->isEnabled(), !c.task.archive_from_primary);
+        // The Archive timer runs with auto updates on, whether or not its spin box is enabled.
+        EXPECT_TRUE(window.schedule().timer(Archive).isActive());
+        window_.reset();
+    }
+}
+
+// ---- triggers ----
+
+TEST_F(MainWindowTest, ASecondPressWhileTheKindIsPendingChangesNothing) {
+    TaskSpec one;
+    one.start_date = "2001-01-01";
+    write_config(config_json({one, TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    // A request the worker has not been told about yet: the kind stays pending.
+    ASSERT_TRUE(window.worker().request(All, window.settings().worker_snapshot()));
+    TaskSpec changed = one;
+    changed.start_date = "2005-05-05";
+    write_config(config_json({changed, TaskSpec{}}));
+
+    form().buttonUpdateAll->click();
+    EXPECT_EQ(form().labelStartDate->text(), QStringLiteral("2001-01-01"))
+        << "the press reloaded the settings";
+    ASSERT_EQ(window.worker().settings_snapshot().tasks.size(), 2u);
+    EXPECT_EQ(window.worker().settings_snapshot().tasks[0].start_date, QDate(2001, 1, 1));
+
+    // Another kind is not pending: its press reloads and takes the new snapshot.
+    form().buttonUpdateArchive->click();
+    EXPECT_EQ(form().labelStartDate->text(), QStringLiteral("2005-05-05"));
+}
+
+TEST_F(MainWindowTest, ATriggerButtonCancelsTheStartupCountdown) {
+    Window_ExportEsg& window = open_window();
+    EXPECT_TRUE(window.schedule().countdown_active());
+    EXPECT_FALSE(form().widgetStartupTimerGroup->isHidden());
+    form().buttonUpdateVeryRecent_one->click();
+    EXPECT_FALSE(window.schedule().countdown_active());
+    EXPECT_TRUE(form().widgetStartupTimerGroup->isHidden());
+}
+
+TEST_F(MainWindowTest, StartupCountdownCountsDownAndThenAsksForAllRecentAndVeryRecent) {
+    UpdateSchedule::set_minute_for_tests(600ms); // one second is 10 ms
+    write_config(config_json({TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    window.slotStop(); // nothing else may trigger in between
+    window.slotResume();
+    QSignalSpy finished(&window.worker(), &ExportEsg_Worker::notify_finished);
+    window.schedule().start_countdown();
+    form().widgetStartupTimerGroup->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.schedule().countdown_active(); }, 3000));
+    UpdateSchedule::set_minute_for_tests(0ms);
+    EXPECT_TRUE(form().widgetStartupTimerGroup->isHidden());
+    EXPECT_TRUE(
+        form().labelStartupTimer->text().startsWith(QStringLiteral("Startup export (all tasks) in ")));
+    EXPECT_FALSE(window.worker().single_task().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 3; }, 5000));
+    settle(50);
+    std::set<int> kinds;
+    for (const QList<QVariant>& arguments : finished)
+        kinds.insert(arguments.at(0).toInt());
+    EXPECT_EQ(finished.size(), 3);
+    EXPECT_EQ(kinds, (std::set<int>{All, Recent, VeryRecent}))
+        << "Archive is not part of the start-up export";
+}
+
+// ---- dates and folders ----
+
+TEST_F(MainWindowTest, DateQuestionWarnsUntilAValidLaterDateIsTyped) {
+    write_config(config_json({TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    prompts_.text_answers = {QStringLiteral("2023-02-30"), QStringLiteral("1975-06-01"),
+                             QStringLiteral("1980-01-01"), QStringLiteral("2010-10-10")};
+    window.slotSetStartDate();
+    ASSERT_EQ(prompts_.text_inputs.size(), 4u);
+    EXPECT_EQ(prompts_.text_inputs[0].title, QStringLiteral("Export Start Date"));
+    EXPECT_EQ(prompts_.text_inputs[0].label,
+              QStringLiteral("Type the earliest date to export\nFormat: YYYY-MM-DD"));
+    EXPECT_EQ(prompts_.text_inputs[0].text, QStringLiteral("2000-01-01"));
+    // Each retry starts from what the user typed.
+    EXPECT_EQ(prompts_.text_inputs[1].text, QStringLiteral("2023-02-30"));
+    EXPECT_EQ(prompts_.text_inputs[2].text, QStringLiteral("1975-06-01"));
+    ASSERT_EQ(prompts_.boxes.size(), 3u);
+    EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Invalid date, please try again."));
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Export Start Date"));
+    EXPECT_EQ(prompts_.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(prompts_.boxes[1].text, QStringLiteral("Date must be later than 1980-01-01"));
+    EXPECT_EQ(prompts_.boxes[2].text, QStringLiteral("Date must be later than 1980-01-01"));
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_EQ(window.settings().tasks[0].start_date, QDate(2010, 10, 10));
+    EXPECT_TRUE(window.worker().cancel_requested()) << "a changed task stops a running export";
+}
+
+TEST_F(MainWindowTest, CancellingTheDateQuestionChangesNothing) {
+    write_config(config_json({TaskSpec{}}));
+    const std::string before = read_file(utils::json::config_path());
+    Window_ExportEsg& window = open_window();
+    prompts_.text_answers = {QStringLiteral("not a date"), std::nullopt};
+    window.slotSetAllStartDate();
+    ASSERT_EQ(prompts_.text_inputs.size(), 2u);
+    EXPECT_EQ(prompts_.text_inputs[0].title, QStringLiteral("Set Archive/All Changeover Date"));
+    EXPECT_TRUE(prompts_.text_inputs[0].label.endsWith(QStringLiteral("\n\nFormat: YYYY-MM-DD")));
+    EXPECT_EQ(read_file(utils::json::config_path()), before);
+}
+
+TEST_F(MainWindowTest, OutputFolderChooserAndOpeningTheNearestExistingFolder) {
+    TempFolder folder;
+    TaskSpec task;
+    task.output_folder = (folder / "old").string();
+    write_config(config_json({task}));
+    Window_ExportEsg& window = open_window();
+    const QString chosen = QString::fromStdString((folder / "new" / "deeper").string());
+    prompts_.folder_answers = {chosen};
+    window.slotSetOutputFolder();
+    ASSERT_EQ(prompts_.folder_choices.size(), 1u);
+    EXPECT_EQ(prompts_.folder_choices[0].title, QStringLiteral("Choose new Output Folder"));
+    EXPECT_EQ(prompts_.folder_choices[0].start_folder, QString::fromStdString(task.output_folder));
+    EXPECT_EQ(form().labelOutput->text(), chosen);
+
+    // The folder does not exist yet: the nearest existing parent opens.
+    form().buttonOpenFolder->click();
+    ASSERT_EQ(prompts_.opened_urls.size(), 1u);
+    EXPECT_EQ(prompts_.opened_urls[0], QUrl::fromLocalFile(QString::fromStdString(folder.path().string())));
+}
+
+TEST_F(MainWindowTest, ABrokenConfigurationIsReportedAndThePreviousOneKept) {
+    TaskSpec task;
+    task.start_date = "2003-03-03";
+    write_config(config_json({task}));
+    Window_ExportEsg& window = open_window();
+    write_config("{\"Tasks\": [ broken");
+    window.slotReloadSettings();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Error : Loading Config"));
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith(QStringLiteral("Loading Config\n\nError:\n")))
+        << prompts_.boxes[0].text.toStdString();
+    ASSERT_EQ(window.settings().tasks.size(), 1u);
+    EXPECT_EQ(form().labelStartDate->text(), QStringLiteral("2003-03-03"));
+}
+
+TEST_F(MainWindowTest, ShowSettingsFileOpensTheFolderWhenNoFileManagerAnswers) {
+    Window_ExportEsg& window = open_window();
+    window.slotShowSettingsFile();
+    ASSERT_EQ(prompts_.opened_urls.size(), 1u);
+    EXPECT_EQ(prompts_.opened_urls[0],
+              QUrl::fromLocalFile(QString::fromStdString(utils::json::config_path().parent_path().string())));
+}
+
+// ---- tray and window ----
+
+TEST_F(MainWindowTest, ClosingHidesAndAClickOnTheTrayToggles) {
+    Window_ExportEsg& window = open_window();
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    window.slotSystrayActivate(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(window.isVisible());
+    window.slotSystrayActivate(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    window.slotSystrayActivate(QSystemTrayIcon::Context);
+    EXPECT_TRUE(window.isVisible());
+    window.slotSystrayActivate(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, TrayMenuAndQuitQuestion) {
+    Window_ExportEsg& window = open_window();
+    QStringList texts;
+    for (const QAction* action : window.tray_menu().actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Show"), QStringLiteral("-"), QStringLiteral("Enable Auto-Update"),
+                           QStringLiteral("Stop Updating"), QStringLiteral("-"), QStringLiteral("Exit")}));
+    window.show();
+    window.slotQuit(); // answered Cancel
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Quit Kavel Export ESG"));
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral(
+                  "Are you sure you want to quit?\nThis program normally should stay running to keep the "
+                  "exported files up to date."));
+    EXPECT_EQ(prompts_.boxes[0].default_button, QMessageBox::Cancel);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.export_thread().isRunning());
+    EXPECT_FALSE(window.worker().cancel_requested());
+}
+
+// ---- long intervals ----
+
+TEST(LongIntervalTimer, NineHundredNinetyNineHoursIsAcceptedAndDoesNotFireEarly) {
+    // Short steps, so that the test sees many re-arms of the underlying timer.
+    utils::LongIntervalTimer::set_max_step_for_tests(20ms);
+    UpdateSchedule schedule;
+    int fired = 0;
+    QObject::connect(&schedule, &UpdateSchedule::notify_due, [&](int) { ++fired; });
+    schedule.apply(Archive, 999);
+    EXPECT_EQ(schedule.timer(Archive).interval(), std::chrono::milliseconds(3596400000LL));
+    settle(200);
+    EXPECT_EQ(fired, 0);
+    EXPECT_GT(schedule.timer(Archive).remaining(), std::chrono::milliseconds(3596400000LL - 5000));
+    utils::LongIntervalTimer::set_max_step_for_tests(0ms);
+}
+
+TEST(LongIntervalTimer, FiresAfterTheWholeIntervalAcrossSteps) {
+    utils::LongIntervalTimer::set_max_step_for_tests(20ms);
+    utils::LongIntervalTimer timer;
+    std::vector<std::chrono::steady_clock::time_point> fired;
+    QObject::connect(&timer, &utils::LongIntervalTimer::timeout,
+                     [&] { fired.push_back(std::chrono::steady_clock::now()); });
+    const auto start = std::chrono::steady_clock::now();
+    timer.start(150ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() >= 2; }, 5000));
+    utils::LongIntervalTimer::set_max_step_for_tests(0ms);
+    EXPECT_GE(fired[0] - start, 150ms);
+    EXPECT_GE(fired[1] - start, 300ms) << "the second timeout follows a full interval after the first";
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(timer.remaining(), 0ms);
+}
+
+// ---- end to end ----
+
+TEST_F(MainWindowTest, ThisTaskExportsRecentThroughTheWorkerThreadAndQuitJoinsIt) {
+    TempFolder folder;
+    const fs::path database =
+        make_sample_database(folder.path(), 500, 3, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    TaskSpec task;
+    task.primary_odbc = sqlite_connection_string(database);
+    task.output_folder = (folder / "out").string();
+    fs::create_directories(folder / "out");
+    write_config(config_json({task}));
+    Window_ExportEsg& window = open_window();
+
+    form().buttonUpdateRecent_one->click();
+    const fs::path event_file = folder / "out" / "recent_events.esg_kavel";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fs::exists(event_file.string() + ".last_run") && !window.worker().is_running() &&
+                   !window.worker().is_pending(Recent);
+        },
+        60000));
+    EXPECT_TRUE(fs::exists(event_file));
+    settle(50);
+    window.slotProgress();
+    EXPECT_EQ(form().labelProgress->text(), window.worker().status_text());
+    EXPECT_TRUE(form().labelProgress->text().contains(QStringLiteral("Task 1 of 1 (Recent)")))
+        << form().labelProgress->text().toStdString();
+    EXPECT_EQ(window.worker().error_count(), 0) << window.worker().errors_text().toStdString();
+
+    prompts_.box_answers = {QMessageBox::Yes};
+    window.show();
+    window.slotQuit();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.export_thread().isFinished());
+    EXPECT_TRUE(window.worker().cancel_requested());
+}
+
+} // namespace
