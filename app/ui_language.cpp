@@ -70,11 +70,10 @@ void UiLanguage::remove_all() {
     installed_count_ = 0;
 }
 
-bool UiLanguage::install(QTranslator& translator) {
-    if (!QCoreApplication::installTranslator(&translator))
-        return false;
+void UiLanguage::install(QTranslator& translator) {
+    // Qt answers false for a catalogue without messages, yet keeps it installed: that counts.
+    QCoreApplication::installTranslator(&translator);
     ++installed_count_;
-    return true;
 }
 
 void UiLanguage::setLanguage(const QString& code, bool save) {

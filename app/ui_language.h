@@ -50,7 +50,7 @@ public:
 
 private:
     void remove_all();
-    bool install(QTranslator& translator);
+    void install(QTranslator& translator);
 
     QStringList components_;
     std::unique_ptr<QTranslator> bulk_;

@@ -1,0 +1,212 @@
+#include "prompt_recorder.h"
+
+#include "environment.h"
+#include "error_console.h"
+#include "export_worker.h"
+#include "main_resources.h"
+#include "ui_language.h"
+#include "window_export_esg.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStyle>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <vector>
+
+using namespace export_esg;
+
+namespace {
+
+QSettings common_settings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kavel"),
+                     QStringLiteral("Common"));
+}
+
+QString console_text() {
+    QTest::qWait(10);
+    return utils::ErrorConsole::instance()->text();
+}
+
+// The test binary runs with the ODBC environment started; start-up starts its own.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (tarvodbc::environment_active())
+            tarvodbc::end_environment();
+        common_settings().clear();
+        utils::ErrorConsole::instance()->slotClear();
+    }
+    void TearDown() override {
+        if (!tarvodbc::environment_active())
+            tarvodbc::start_environment();
+        common_settings().clear();
+    }
+
+    // Start-up with the given arguments after the program's name.
+    std::unique_ptr<MainResources> start(std::vector<std::string> arguments) {
+        arguments_ = {"kavel_export_esg"};
+        for (std::string& argument : arguments)
+            arguments_.push_back(std::move(argument));
+        argv_.clear();
+        for (std::string& argument : arguments_)
+            argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+        argc_ = static_cast<int>(arguments_.size());
+        return std::make_unique<MainResources>(argc_, argv_.data());
+    }
+
+    PromptRecorder prompts_;
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+};
+
+TEST(ShowArgument, OnlyAnExactFirstShowCounts) {
+    struct Case {
+        std::vector<const char*> arguments;
+        bool shown;
+    };
+    const Case cases[] = {{{"kavel_export_esg"}, false},
+                          {{"kavel_export_esg", "--show"}, true},
+                          {{"kavel_export_esg", "--SHOW"}, false},
+                          {{"kavel_export_esg", "-show"}, false},
+                          {{"kavel_export_esg", "--show "}, false},
+                          {{"kavel_export_esg", "other", "--show"}, false},
+                          {{"kavel_export_esg", "--show", "other"}, true}};
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const char* argument : c.arguments)
+            argv.push_back(const_cast<char*>(argument));
+        argv.push_back(nullptr);
+        EXPECT_EQ(show_requested(static_cast<int>(c.arguments.size()), argv.data()), c.shown)
+            << (c.arguments.size() > 1 ? c.arguments[1] : "(none)");
+    }
+}
+
+TEST_F(StartupTest, WithoutArgumentsOnlyTheTrayIconAppears) {
+    auto resources = start({});
+    ASSERT_NE(resources->window(), nullptr);
+    EXPECT_FALSE(resources->window()->isVisible());
+    EXPECT_TRUE(resources->window()->tray_icon().isVisible());
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    EXPECT_TRUE(tarvodbc::environment_active());
+    EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Kavel"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Kavel Export ESG"));
+    EXPECT_TRUE(QApplication::style()->inherits("utils::KavelProxyStyle"));
+    resources->shutdown();
+}
+
+TEST_F(StartupTest, ShowShowsTheWindowAndOtherArgumentsDoNot) {
+    for (const char* argument : {"--SHOW", "-show"}) {
+        auto resources = start({argument});
+        EXPECT_FALSE(resources->window()->isVisible()) << argument;
+        resources->shutdown();
+    }
+    auto resources = start({"--show"});
+    EXPECT_TRUE(resources->window()->isVisible());
+    resources->shutdown();
+}
+
+TEST_F(StartupTest, EveryQuitPathShutsDownExactlyOnce) {
+    struct Path {
+        const char* name;
+        std::function<void(MainResources&)> quit;
+    };
+    const Path paths[] = {
+        {"quit action", [](MainResources& resources) { resources.window()->slotQuit(); }},
+        {"application quit", [](MainResources&) { QCoreApplication::quit(); }},
+        {"session ending (SIGTERM)", [](MainResources&) { std::raise(SIGTERM); }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        prompts_.box_answers = {QMessageBox::Yes};
+        auto resources = start({"--show"});
+        int deleted = 0;
+        std::atomic<bool> thread_finished{false};
+        bool thread_finished_before_deletion = false;
+        QObject::connect(&resources->window()->export_thread(), &QThread::finished,
+                         [&] { thread_finished = true; });
+        QObject::connect(resources->window(), &QObject::destroyed, [&] {
+            ++deleted;
+            thread_finished_before_deletion = thread_finished.load();
+        });
+        QTimer::singleShot(0, [&] { path.quit(*resources); });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(3); }); // a hung quit fails, not hangs
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_TRUE(resources->shutdown_done());
+        EXPECT_EQ(resources->window(), nullptr);
+        EXPECT_EQ(deleted, 1);
+        EXPECT_TRUE(thread_finished_before_deletion) << "no export thread may outlive the window";
+        EXPECT_FALSE(tarvodbc::environment_active());
+        // The entry point's own call after the loop finds the work done.
+        resources->shutdown();
+        resources.reset();
+        EXPECT_EQ(deleted, 1);
+    }
+}
+
+TEST_F(StartupTest, ShutdownAfterTheLoopWhenAboutToQuitNeverCame) {
+    auto resources = start({});
+    int deleted = 0;
+    QObject::connect(resources->window(), &QObject::destroyed, [&] { ++deleted; });
+    resources->shutdown();
+    resources->shutdown();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(tarvodbc::environment_active());
+}
+
+// ---- language ----
+
+TEST_F(StartupTest, UnknownStoredLanguageIsReportedAndChangesNoTranslator) {
+    common_settings().setValue(QStringLiteral("UI-Language"), QStringLiteral("xx"));
+    UiLanguage language(
+        {QStringLiteral("kv_version"), QStringLiteral("kv_utils1"), QStringLiteral("kavel_export_esg")});
+    EXPECT_TRUE(console_text().contains(QStringLiteral("Unknown UI language: xx")));
+    EXPECT_EQ(language.installed_count(), 0);
+
+    language.setLanguage(QStringLiteral("en"), false);
+    const int installed = language.installed_count();
+    EXPECT_EQ(installed, 4) << console_text().toStdString();
+    language.setLanguage(QStringLiteral("EN"), false);
+    EXPECT_EQ(language.installed_count(), installed);
+    EXPECT_EQ(language.code(), QStringLiteral("en"));
+    EXPECT_TRUE(console_text().contains(QStringLiteral("Unknown UI language: EN")));
+}
+
+TEST_F(StartupTest, CustomTranslationFolderUsesItsCoreFolderWithOrWithoutASlash) {
+    for (const QString& folder :
+         {QStringLiteral("/tmp/kavel-custom"), QStringLiteral("/tmp/kavel-custom/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        common_settings().setValue(QStringLiteral("UI-CustomTranslations"), folder);
+        utils::ErrorConsole::instance()->slotClear();
+        UiLanguage language({QStringLiteral("kv_version"), QStringLiteral("kv_utils1")});
+        language.setLanguage(QStringLiteral("en"), false);
+        EXPECT_EQ(language.folders()[1], QStringLiteral("/tmp/kavel-custom/core"));
+        // Nothing there: each component of row 1 is reported, row 0 loads.
+        const QString text = console_text();
+        EXPECT_TRUE(text.contains(QStringLiteral("REPORT TO SUPPORT: Translation 1 NOT loaded: kv_version")));
+        EXPECT_TRUE(text.contains(QStringLiteral("REPORT TO SUPPORT: Translation 1 NOT loaded: kv_utils1")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Translation 0 NOT loaded")));
+    }
+}
+
+TEST_F(StartupTest, ChosenLanguageIsSavedOnlyWhenAsked) {
+    UiLanguage language({QStringLiteral("kv_version")});
+    language.setLanguage(QStringLiteral("fr"), false);
+    EXPECT_FALSE(common_settings().contains(QStringLiteral("UI-Language")));
+    EXPECT_EQ(language.locale().language(), QLocale::French);
+    EXPECT_EQ(language.display_name(), QStringLiteral("Français (Canada) - French"));
+    language.setLanguage(QStringLiteral("sv"), true);
+    EXPECT_EQ(common_settings().value(QStringLiteral("UI-Language")).toString(), QStringLiteral("sv"));
+    language.setLanguage(QString(), false);
+    EXPECT_EQ(language.locale(), QLocale::system());
+}
+
+} // namespace
