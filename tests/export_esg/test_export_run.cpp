@@ -199,6 +199,24 @@ TEST_F(ExportRunTest, CurrentErrorsFileLayout) {
     EXPECT_TRUE(content.ends_with("}\"\r\n"));
 }
 
+TEST_F(ExportRunTest, ASqlServerDriverThatIsNotInstalledGetsTheDriverHint) {
+    ExportEsg_Worker worker;
+    Task task = task_for(output_);
+    task.primary = DbConfig();
+    task.primary.server = "sql01";
+    task.primary.database = "ESG";
+    task.primary.specify_driver = true;
+    task.primary.specify_driver_string = "Kavel Driver Not Installed";
+    worker.do_export(All, snapshot_with({task}));
+    const std::string errors = worker.errors_text().toStdString();
+    EXPECT_NE(
+        errors.find("01000:0:[unixODBC][Driver Manager]Can't open lib 'Kavel Driver Not Installed' : "
+                    "file not found\n\nNOTE: this error can occur when the required ODBC drivers for SQL "
+                    "are not available."),
+        std::string::npos)
+        << errors;
+}
+
 TEST_F(ExportRunTest, CancellationDuringFetchingKeepsTheFiles) {
     ExportEsg_Worker worker;
     AppConfig snapshot = snapshot_with({task_for(output_)});
