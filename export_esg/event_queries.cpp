@@ -7,8 +7,23 @@
 #include "task.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace export_esg {
+
+namespace {
+
+// The driver manager's words for a driver that is missing. Windows says IM002; unixODBC says IM002
+// for a name it has never heard of, and for a registered (or named) driver whose library is not on
+// disk a 01000 record "Can't open lib ... : file not found", which is how a SQL Server source looks
+// on a machine without the driver. Other 01000 warnings (a library that does not load) are not this.
+bool says_driver_missing(const QString& message) {
+    static const QRegularExpression cannot_open_lib(QStringLiteral(
+        R"(01000:-?\d+:\[unixODBC\]\[Driver Manager\]Can't open lib '[^\n]*' : file not found)"));
+    return message.contains(QStringLiteral("IM002")) || cannot_open_lib.match(message).hasMatch();
+}
+
+} // namespace
 
 QString build_query(const QString& query_template, const QString& where_clause) {
     QString query = query_template;
@@ -93,7 +108,7 @@ QString odbc_error_hint(const Task& task, ExportKind kind, const QString& messag
         return message + QCoreApplication::translate("export_esg",
                                                      "\nPlease check if the database file is in the folder.");
     }
-    if (message.contains(QStringLiteral("IM002")) && source.odbc_string.empty() && !source.server.empty())
+    if (says_driver_missing(message) && source.odbc_string.empty() && !source.server.empty())
         return message +
                QCoreApplication::translate(
                    "export_esg", "\nNOTE: this error can occur when the required ODBC drivers for SQL are "

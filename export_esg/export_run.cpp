@@ -353,9 +353,10 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
     } clear_running{running_};
     emit notify_start();
     prune(snapshot);
-    const std::optional<std::int32_t> selected = single_task();
     for (std::size_t i = 0; i < snapshot.tasks.size(); ++i) {
-        if (selected && static_cast<std::size_t>(*selected) != i)
+        // Read again for every task: a request made meanwhile narrows or widens the tasks still to come.
+        if (const std::optional<std::int32_t> selected = single_task();
+            selected && static_cast<std::size_t>(*selected) != i)
             continue;
         if (cancel_requested())
             break;

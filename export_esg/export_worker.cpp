@@ -20,8 +20,13 @@ bool ExportEsg_Worker::request(ExportKind kind, const AppConfig& snapshot,
         return false;
     pending_[kind] = true;
     cancel_request_.store(false);
-    single_task_flag_ = single_task.has_value();
-    single_task_index_ = single_task.value_or(0);
+    {
+        // A run reads the selection before each task under the status lock only, so that the latest
+        // request decides the tasks still to come; writing takes both locks.
+        std::lock_guard status_guard(status_lock_);
+        single_task_flag_ = single_task.has_value();
+        single_task_index_ = single_task.value_or(0);
+    }
     settings_snapshot_ = snapshot;
     return true;
 }
@@ -77,19 +82,18 @@ AppConfig ExportEsg_Worker::settings_snapshot() const {
 }
 
 std::optional<std::int32_t> ExportEsg_Worker::single_task() const {
-    std::lock_guard guard(trigger_lock_);
+    std::lock_guard guard(status_lock_);
     if (!single_task_flag_)
         return std::nullopt;
     return single_task_index_;
 }
 
 QString ExportEsg_Worker::status_text() const {
-    const bool single = single_task().has_value();
     std::lock_guard guard(status_lock_);
     return QStringLiteral("%1: Task %2 of %3 (%4) -- %5")
         .arg(status_time_.toString(Qt::TextDate))
         .arg(std::min(current_task_index_ + 1, task_count_))
-        .arg(single ? std::uint64_t(1) : task_count_)
+        .arg(single_task_flag_ ? std::uint64_t(1) : task_count_)
         .arg(current_kind_name_, status_text_);
 }
 

@@ -96,8 +96,10 @@ private:
     std::uint64_t task_count_ = 0;
     QString current_kind_name_;
 
+    // Taken before the status lock when both are needed, never after it.
     mutable std::mutex trigger_lock_;
     std::array<bool, export_kind_count> pending_{};
+    // Written under the trigger lock and the status lock, read under either.
     std::int32_t single_task_index_ = 0;
     bool single_task_flag_ = false;
     AppConfig settings_snapshot_;

@@ -126,6 +126,8 @@ TEST(AppConfigFile, IdsSurviveUnchangedReloads) {
     save_config_to(file, config);
     const AppConfig first = load_config_from(file, AppConfig());
     const AppConfig again = load_config_from(file, first);
+    ASSERT_EQ(first.tasks.size(), 3u);
+    ASSERT_EQ(again.tasks.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_GT(first.tasks[i].id, 0);
         EXPECT_EQ(again.tasks[i].id, first.tasks[i].id);
@@ -138,9 +140,24 @@ TEST(AppConfigFile, IdsSurviveUnchangedReloads) {
     text.replace(text.find(marker), marker.size(), marker + "\n\"Query SQL (very recent)\": \"SELECT 2\",");
     write_file(file, text);
     const AppConfig edited = load_config_from(file, again);
+    ASSERT_EQ(edited.tasks.size(), 3u);
     EXPECT_EQ(edited.tasks[0].id, again.tasks[0].id);
     EXPECT_GT(edited.tasks[1].id, again.tasks[2].id) << "a new id, never used before";
     EXPECT_EQ(edited.tasks[2].id, again.tasks[2].id);
+}
+
+TEST(AppConfigFile, ABackslashInAFolderNameIsPartOfTheName) {
+    TempFolder folder;
+    const fs::path file = folder / "config.json";
+    AppConfig config;
+    config.tasks.push_back(sample_task("/tmp/a\\b"));
+    config.tasks[0].id = Task::new_id();
+    save_config_to(file, config);
+    EXPECT_NE(read_file(file).find(R"("Output Folder": "/tmp/a\\b",)"), std::string::npos) << read_file(file);
+    const AppConfig loaded = load_config_from(file, config);
+    ASSERT_EQ(loaded.tasks.size(), 1u);
+    EXPECT_EQ(loaded.tasks[0].output_folder, fs::path("/tmp/a\\b"));
+    EXPECT_EQ(loaded.tasks[0].id, config.tasks[0].id) << "the same task, so the same id";
 }
 
 TEST(AppConfigFile, TwoSavesInARowAndOutsideChanges) {

@@ -166,3 +166,54 @@ TEST(Queries, ErrorHints) {
     EXPECT_EQ(odbc_error_hint(access, All, QStringLiteral("42000:1:syntax")),
               QStringLiteral("42000:1:syntax"));
 }
+
+TEST(Queries, MissingDriverHintOnlyForSqlServerSourcesWithoutTheirOwnString) {
+    const QString note = QStringLiteral(
+        "\nNOTE: this error can occur when the required ODBC drivers for SQL are not available.");
+    const QString not_installed = QStringLiteral(
+        "Driver Error (return code -1) 1 Driver diagnostic messages while running SQLDriverConnectW\n"
+        "   #0: 01000:0:[unixODBC][Driver Manager]Can't open lib 'ODBC Driver 18 for SQL Server' : file not "
+        "found\n");
+    const QString not_registered = QStringLiteral("   #0: IM002:0:[unixODBC][Driver Manager]Data source name "
+                                                  "not found and no default driver specified\n");
+    const QString broken_library = QStringLiteral("   #0: 01000:0:[unixODBC][Driver Manager]Can't open lib "
+                                                  "'/opt/x/libx.so' : /opt/x/libx.so: undefined "
+                                                  "symbol: SQLFoo\n");
+    const QString other_warning = QStringLiteral("   #0: 01000:0:[KavelFault]Changed database context\n");
+    const QString found_elsewhere = QStringLiteral("   #0: 42S02:0:Can't open lib table : file not found\n");
+
+    Task server;
+    server.primary.server = "sql01";
+    server.primary.database = "ESG";
+    Task server_with_string = server;
+    server_with_string.primary.odbc_string = "DSN=x";
+    const Task access = access_task();
+    struct Case {
+        const char* name;
+        const Task& task;
+        QString message;
+        bool hinted;
+    };
+    const Case cases[] = {
+        {"driver not installed", server, not_installed, true},
+        {"driver not registered", server, not_registered, true},
+        {"library that does not load", server, broken_library, false},
+        {"another warning", server, other_warning, false},
+        {"words without the state", server, found_elsewhere, false},
+        {"source with its own string", server_with_string, not_installed, false},
+        {"Access source", access, not_installed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString hinted = odbc_error_hint(c.task, Recent, c.message);
+        if (c.hinted) {
+            EXPECT_TRUE(hinted.startsWith(c.message + note)) << hinted.toStdString();
+            EXPECT_TRUE(
+                hinted.endsWith(QStringLiteral("installed from https://learn.microsoft.com/sql/connect/"
+                                               "odbc/download-odbc-driver-for-sql-server")))
+                << hinted.toStdString();
+        } else {
+            EXPECT_EQ(hinted, c.message);
+        }
+    }
+}

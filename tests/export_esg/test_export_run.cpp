@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -199,6 +200,24 @@ TEST_F(ExportRunTest, CurrentErrorsFileLayout) {
     EXPECT_TRUE(content.ends_with("}\"\r\n"));
 }
 
+TEST_F(ExportRunTest, ASqlServerDriverThatIsNotInstalledGetsTheDriverHint) {
+    ExportEsg_Worker worker;
+    Task task = task_for(output_);
+    task.primary = DbConfig();
+    task.primary.server = "sql01";
+    task.primary.database = "ESG";
+    task.primary.specify_driver = true;
+    task.primary.specify_driver_string = "Kavel Driver Not Installed";
+    worker.do_export(All, snapshot_with({task}));
+    const std::string errors = worker.errors_text().toStdString();
+    EXPECT_NE(
+        errors.find("01000:0:[unixODBC][Driver Manager]Can't open lib 'Kavel Driver Not Installed' : "
+                    "file not found\n\nNOTE: this error can occur when the required ODBC drivers for SQL "
+                    "are not available."),
+        std::string::npos)
+        << errors;
+}
+
 TEST_F(ExportRunTest, CancellationDuringFetchingKeepsTheFiles) {
     ExportEsg_Worker worker;
     AppConfig snapshot = snapshot_with({task_for(output_)});
@@ -233,6 +252,55 @@ TEST_F(ExportRunTest, CancellationDuringFetchingKeepsTheFiles) {
     EXPECT_NE(read_file(output_ / "current_esg_export_errors.txt").find("Update CANCELLED"),
               std::string::npos);
     EXPECT_EQ(names_in(output_).size(), 3u) << "no temporary file left";
+}
+
+TEST_F(ExportRunTest, ARequestDuringARunDecidesWhichTasksAreStillToCome) {
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> at_start;
+        std::optional<std::int32_t> during_first_task;
+        std::set<int> exported;
+    };
+    const Case cases[] = {
+        {"narrowed to the third", std::nullopt, 2, {0, 2}},
+        {"widened to all", 0, std::nullopt, {0, 1, 2}},
+        {"moved to the second", 0, 1, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Task> tasks;
+        for (int i = 0; i < 3; ++i) {
+            const fs::path folder = folder_ / c.name / std::to_string(i);
+            fs::create_directories(folder);
+            tasks.push_back(task_for(folder));
+        }
+        AppConfig snapshot = snapshot_with(tasks);
+        snapshot.max_rows_per_fetch = 2; // many blocks, so that the first task takes a while
+        ExportEsg_Worker worker;
+        ASSERT_TRUE(worker.request(All, snapshot, c.at_start));
+        std::atomic<bool> done{false};
+        std::atomic<bool> requested{false};
+        std::thread requester([&] {
+            while (!done.load()) {
+                if (worker.status_text().contains(QStringLiteral("Task 1 of")) &&
+                    worker.status_text().contains(QStringLiteral("Fetching data"))) {
+                    requested = worker.request(Recent, snapshot, c.during_first_task);
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+        worker.do_export(All, snapshot);
+        done = true;
+        requester.join();
+        ASSERT_TRUE(requested.load()) << "the request came while the first task was fetching";
+        EXPECT_EQ(worker.error_count(), 0) << worker.errors_text().toStdString();
+        std::set<int> exported;
+        for (int i = 0; i < 3; ++i)
+            if (fs::exists(folder_ / c.name / std::to_string(i) / "all_events.esg_kavel"))
+                exported.insert(i);
+        EXPECT_EQ(exported, c.exported);
+    }
 }
 
 TEST_F(ExportRunTest, AReaderNeverSeesAPartialEventFile) {

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& log) {
+// Standard error goes to log; standard output too, unless out names another file.
+pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& log, const fs::path& out = {}) {
     std::vector<std::string> all = {test_paths::export_runner};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -35,6 +36,10 @@ pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& lo
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out.empty())
+        posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -88,8 +93,6 @@ TEST_F(Runner, ExitStatusTellsWhetherErrorsWereRecorded) {
     EXPECT_EQ(run({"--config", config_.string(), "Sometimes"}), 2);
     EXPECT_EQ(run({}), 2);
     EXPECT_EQ(run({"--config", config_.string(), "--task", "2", "All"}), 2);
-    EXPECT_EQ(run({"--config", (folder_ / "missing" / "config.json").string(), "All"}), 0)
-        << "a missing configuration has no tasks";
     std::ofstream(config_) << "{\"Tasks\": 5}";
     EXPECT_EQ(run({"--config", config_.string(), "All"}), 2);
     write_config(config_, database_, folder_ / "gone");
@@ -97,6 +100,68 @@ TEST_F(Runner, ExitStatusTellsWhetherErrorsWereRecorded) {
     EXPECT_EQ(run({"--config", config_.string(), "VeryRecent"}), 1);
     EXPECT_NE(read_file(log_path()).find("Output folder does not exist"), std::string::npos)
         << read_file(log_path());
+}
+
+TEST_F(Runner, HelpGoesToStandardOutputAndUsageErrorsToStandardError) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        bool usage_on_stdout;
+        const char* on_stderr; // empty: nothing at all
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, true, ""},
+        {{"-h"}, 0, true, ""},
+        {{"--config", config_.string(), "-h", "All"}, 0, true, ""},
+        {{}, 2, false, "kavel_export_esg_run: no kind given\nusage: kavel_export_esg_run "},
+        {{"Sometimes"}, 2, false, "kavel_export_esg_run: unknown kind \"Sometimes\"\nusage: "},
+        {{"--task", "0", "All"},
+         2,
+         false,
+         "kavel_export_esg_run: --task needs a task number from 1\nusage: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments.front());
+        const fs::path out = folder_ / "stdout.txt";
+        fs::remove(out);
+        fs::remove(log_path());
+        EXPECT_EQ(wait_for(start_runner(c.arguments, log_path(), out)), c.status);
+        const std::string printed = read_file(out);
+        const std::string errors = read_file(log_path());
+        if (c.usage_on_stdout) {
+            EXPECT_TRUE(printed.starts_with("usage: kavel_export_esg_run [--config FILE]")) << printed;
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_EQ(printed, "");
+            EXPECT_TRUE(errors.starts_with(c.on_stderr)) << errors;
+        }
+    }
+    EXPECT_FALSE(fs::exists(output_ / "all_events.esg_kavel")) << "help runs nothing";
+}
+
+TEST_F(Runner, ANamedConfigurationMustExistAndHoldTasks) {
+    const fs::path missing = folder_ / "missing" / "config.json";
+    EXPECT_EQ(run({"--config", missing.string(), "All"}), 2);
+    EXPECT_EQ(read_file(log_path()),
+              "kavel_export_esg_run: the configuration file does not exist: " + missing.string() + "\n");
+    EXPECT_FALSE(fs::exists(folder_ / "missing")) << "nothing is created for a file that is not there";
+
+    write_file(config_, "{\"Tasks\": []}\n");
+    fs::remove(log_path());
+    EXPECT_EQ(run({"--config", config_.string(), "All"}), 2);
+    EXPECT_EQ(read_file(log_path()),
+              "kavel_export_esg_run: the configuration has no tasks, nothing to export: " + config_.string() +
+                  "\n");
+
+    // The program's own configuration may be absent: no tasks yet, said in the same words.
+    const fs::path own =
+        fs::path(std::getenv("XDG_DATA_HOME")) / "Kavel" / "Kavel Export ESG" / "config.json";
+    ASSERT_FALSE(fs::exists(own));
+    fs::remove(log_path());
+    EXPECT_EQ(run({"All"}), 2);
+    EXPECT_EQ(read_file(log_path()),
+              "kavel_export_esg_run: the configuration has no tasks, nothing to export: " + own.string() +
+                  "\n");
 }
 
 TEST_F(Runner, AKilledRunLeavesThePreviousFilesWhole) {

@@ -588,7 +588,8 @@ Server server(std::string host, std::int32_t port, bool encrypted) {
 Job sample_job() {
     Job job;
     job.title = QStringLiteral("Mine Ünterberg");
-    job.folder = "C:\\Data\\ESG";
+    // The platform's own separators: "\\" on Windows, "/" elsewhere.
+    job.folder = std::filesystem::path("C:/Data/ESG").make_preferred();
     job.rows = 9223372036854775807u;
     job.limit = 0.1;
     job.note = "a \"quoted\" note";
@@ -616,7 +617,7 @@ TEST(JsonSerial, NestedObjectsAndVectorsRoundTrip) {
         read.json_deserialize(JsonDeserialInfo_NONE(), parse(text));
         EXPECT_EQ(read.title, job.title);
         // Written with "/" separators, read back with the platform's own.
-        EXPECT_EQ(read.folder, std::filesystem::path("C:/Data/ESG").make_preferred());
+        EXPECT_EQ(read.folder, job.folder);
         EXPECT_EQ(read.rows, job.rows);
         EXPECT_EQ(read.limit, job.limit);
         EXPECT_EQ(read.note, job.note);
@@ -645,13 +646,28 @@ TEST(JsonSerial, OptionsReachNestedSerialisers) {
     EXPECT_EQ(node.get_child("mirrors").array_get(1).get_child("port").asInt32(), 2);
 }
 
-TEST(JsonSerial, PathsUseForwardSlashesInTheDocument) {
-    JsonNode node = JsonNode::new_object();
-    write_member(node, "p", std::filesystem::path("\\\\server\\share/sub\\file.txt"), JsonSerialInfo_NONE());
-    EXPECT_EQ(node.get_child("p").asString(), "//server/share/sub/file.txt");
-    std::filesystem::path read;
-    read_required(node, "p", read, JsonDeserialInfo_NONE());
-    EXPECT_EQ(read, std::filesystem::path("//server/share/sub/file.txt").make_preferred());
+TEST(JsonSerial, PathsAreWrittenInTheGenericFormOfThePlatform) {
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {"/data/esg/out", "/data/esg/out"},
+        {"relative/out", "relative/out"},
+#ifdef _WIN32
+        {"\\\\server\\share/sub\\file.txt", "//server/share/sub/file.txt"},
+        {"D:\\Export\\MineA", "D:/Export/MineA"},
+#else
+        // A backslash is an ordinary character of a file name here, not a separator.
+        {"/tmp/a\\b", "/tmp/a\\b"},
+        {"\\\\server\\share/sub\\file.txt", "\\\\server\\share/sub\\file.txt"},
+#endif
+    };
+    for (const auto& [path, written] : cases) {
+        SCOPED_TRACE(path.string());
+        JsonNode node = JsonNode::new_object();
+        write_member(node, "p", path, JsonSerialInfo_NONE());
+        EXPECT_EQ(node.get_child("p").asString(), written);
+        std::filesystem::path read;
+        read_required(node, "p", read, JsonDeserialInfo_NONE());
+        EXPECT_EQ(read, std::filesystem::path(path).make_preferred());
+    }
 }
 
 TEST(JsonSerial, OptionalMembersKeepTheirValueWhenAbsent) {

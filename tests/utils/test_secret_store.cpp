@@ -81,8 +81,19 @@ TEST(SecretStore, MalformedAndOlderTexts) {
     const std::pair<std::string, std::string> cases[] = {
         {"abc", "Error decrypting data (bad base64)."},
         {"ab!d", "Error decrypting data (bad base64)."},
-        {"a===", "Error decrypting data (bad base64)."},
         {"ab\ncd==", "Error decrypting data (bad base64)."},
+        {"====", "Error decrypting data (bad base64)."},
+        {"abcd====", "Error decrypting data (bad base64)."},
+        {"a=b=", "Error decrypting data (bad base64)."},
+        {"ab=c", "Error decrypting data (bad base64)."},
+        {"abc-", "Error decrypting data (bad base64)."},
+        // Three "=" are still padding; bits after the last whole byte need not be zero. Both decode to
+        // a short blob of the older format.
+        {"ab==", "Unknown error decrypting data."},
+        {"QR==", "Unknown error decrypting data."},
+        {"QUJ=", "Unknown error decrypting data."},
+        {"QUI=", "Unknown error decrypting data."},
+        {"abcda===", "Unknown error decrypting data."},
         // Short, or long without the magic: the older platform format, which this platform cannot open.
         {encoded(std::vector<unsigned char>(20, 7)), "Unknown error decrypting data."},
         {encoded(std::vector<unsigned char>(60, 7)), "Unknown error decrypting data."},
@@ -90,4 +101,22 @@ TEST(SecretStore, MalformedAndOlderTexts) {
     for (const auto& [text, message] : cases)
         EXPECT_EQ(runtime_text([&] { decrypt_string(text, built_in_pass_phrase); }), message) << text;
     EXPECT_EQ(decrypt_string("", built_in_pass_phrase), "");
+    EXPECT_EQ(decrypt_string("a===", built_in_pass_phrase), "") << "six bits make no byte";
+}
+
+TEST(SecretStore, BitsAfterTheLastByteAreIgnored) {
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // 46 + 4 bytes: one "=" of padding, so the last character carries two unused bits; 46 + 3: two "=",
+    // four unused bits.
+    for (const std::string& original : {std::string("pass"), std::string("pas")}) {
+        std::string plain = original;
+        std::string text = encrypt_string(plain, built_in_pass_phrase);
+        const std::size_t padding = text.find('=');
+        ASSERT_NE(padding, std::string::npos) << text;
+        const std::size_t last = padding - 1;
+        const std::size_t index = std::string_view(alphabet).find(text[last]);
+        ASSERT_EQ(index % 4, 0u) << "an encoder leaves the unused bits zero";
+        text[last] = alphabet[index + 1];
+        EXPECT_EQ(decrypt_string(text, built_in_pass_phrase), original) << text;
+    }
 }

@@ -76,10 +76,10 @@ JsonNode to_json(const QString& value, const JsonSerialInfo&) {
 }
 
 JsonNode to_json(const std::filesystem::path& value, const JsonSerialInfo&) {
-    const std::u8string utf8 = value.u8string();
-    std::string text(utf8.begin(), utf8.end());
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return JsonNode::new_string(text);
+    // "/" separators wherever the platform has another; where "\\" is no separator it is part of a name
+    // and must come back as it was.
+    const std::u8string utf8 = value.generic_u8string();
+    return JsonNode::new_string(std::string(utf8.begin(), utf8.end()));
 }
 
 JsonNode to_json(const JsonSerializable& value, const JsonSerialInfo& info) {

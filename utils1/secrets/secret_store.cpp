@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -44,11 +45,25 @@ void derive_key(Key& key, const std::string& pass_phrase) {
         fail("out of memory");
 }
 
-bool is_base64_character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+// The six bits of a Base64 character, or -1 outside the alphabet.
+int base64_value(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
 }
 
-// Strict standard Base64: length a multiple of four, at most the padding the length needs.
+// Refuses only a length that is not a multiple of four, more than three "=" at the end, and characters
+// outside the alphabet before them. Earlier versions wrote and read texts with that check alone, so
+// bits after the last whole byte are dropped whatever they hold, and a lone character before "==="
+// makes no byte at all.
 std::vector<unsigned char> decode_base64(const std::string& text) {
     const auto bad = [] { fail("Error decrypting data (bad base64)."); };
     if (text.size() % 4 != 0)
@@ -56,17 +71,25 @@ std::vector<unsigned char> decode_base64(const std::string& text) {
     std::size_t padding = 0;
     while (padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;
-    if (padding > 2)
+    if (padding > 3)
         bad();
-    for (std::size_t i = 0; i < text.size() - padding; ++i)
-        if (!is_base64_character(text[i]))
+    const std::size_t characters = text.size() - padding;
+    std::vector<unsigned char> bytes;
+    bytes.reserve(characters * 3 / 4);
+    std::uint32_t bits = 0;
+    int bit_count = 0;
+    for (std::size_t i = 0; i < characters; ++i) {
+        const int value = base64_value(text[i]);
+        if (value < 0)
             bad();
-    std::vector<unsigned char> bytes(text.size() / 4 * 3);
-    std::size_t length = 0;
-    if (!text.empty() && sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr,
-                                           &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
-        bad();
-    bytes.resize(length);
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        bit_count += 6;
+        if (bit_count >= 8) {
+            bit_count -= 8;
+            bytes.push_back(static_cast<unsigned char>(bits >> bit_count));
+            bits &= (1u << bit_count) - 1;
+        }
+    }
     return bytes;
 }
 
