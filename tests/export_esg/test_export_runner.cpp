@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "sample_database.h"
 #include "temp_folder.h"
 #include "test_files.h"
@@ -10,46 +11,18 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Standard error goes to log; standard output too, unless out names another file.
 pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& log, const fs::path& out = {}) {
-    std::vector<std::string> all = {test_paths::export_runner};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (out.empty())
-        posix_spawn_file_actions_adddup2(&actions, 2, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int wait_for(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return start_program(test_paths::export_runner, arguments, log, out);
 }
 
 // Config file of one task over the database, written as the program would read it.

@@ -1,0 +1,323 @@
+#include "export_runner.h"
+
+#include "app_config.h"
+#include "environment.h"
+#include "error_text.h"
+#include "export_kind.h"
+#include "export_worker.h"
+#include "json_settings.h"
+#include "odbc_errors.h"
+#include "platform.h"
+#include "update_schedule.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace export_esg {
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+std::atomic<ExportEsg_Worker*> running_worker{nullptr};
+
+// Only sets atomic flags: the run stops at its next check and ends cleanly.
+extern "C" void request_cancel(int) {
+    interrupted.store(true);
+    if (ExportEsg_Worker* worker = running_worker.load())
+        worker->request_cancel();
+}
+
+const char usage_text[] =
+    "usage: kavel_export_esg_run [--config FILE] [--task N] KIND...\n"
+    "       kavel_export_esg_run [--config FILE] [--task N] --schedule\n"
+    "  KIND: All, VeryRecent, Recent or Archive, run one after the other\n"
+    "  --schedule     keep running as the program does: the start-up export after 30 seconds,\n"
+    "                 then each kind on its configured interval, the configuration read again\n"
+    "                 before each export; SIGINT or SIGTERM cancels the running export and ends\n"
+    "                 the runner with status 0\n"
+    "  --config FILE  read this configuration instead of the program's own config.json\n"
+    "  --task N       export only task N (1-based)\n"
+    "  -h, --help     show this text\n"
+    "Exit status: 0 no errors, 1 errors recorded, 2 usage or configuration error.\n";
+
+// A command line the runner cannot follow; the usage follows the message.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A configuration the runner cannot run: missing, unreadable, without tasks or without the task asked for.
+class ConfigurationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RunnerOptions {
+    bool help = false;
+    bool schedule = false;
+    std::optional<std::filesystem::path> config_file;
+    std::optional<std::int32_t> single_task;
+    std::vector<ExportKind> kinds;
+};
+
+std::optional<ExportKind> kind_named(const std::string& name) {
+    for (std::size_t kind = 0; kind < export_kind_count; ++kind)
+        if (name == export_kind_names[kind])
+            return static_cast<ExportKind>(kind);
+    return std::nullopt;
+}
+
+std::int32_t task_number(const std::string& value) {
+    try {
+        std::size_t used = 0;
+        const int number = std::stoi(value, &used);
+        if (number >= 1 && used == value.size())
+            return number - 1;
+    } catch (const std::exception&) {
+    }
+    throw UsageError("--task needs a task number from 1");
+}
+
+RunnerOptions parse_arguments(int argc, char** argv) {
+    RunnerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            // Asking for help is never wrong, whatever else the line holds.
+            options.help = true;
+            return options;
+        }
+        if (argument == "--schedule") {
+            options.schedule = true;
+            continue;
+        }
+        if (argument == "--config" || argument == "--task") {
+            if (i + 1 >= argc)
+                throw UsageError(argument + " needs a value");
+            const std::string value = argv[++i];
+            if (argument == "--config")
+                options.config_file = value;
+            else
+                options.single_task = task_number(value);
+            continue;
+        }
+        const auto kind = kind_named(argument);
+        if (!kind)
+            throw UsageError("unknown kind \"" + argument + "\"");
+        options.kinds.push_back(*kind);
+    }
+    if (options.schedule && !options.kinds.empty())
+        throw UsageError("--schedule runs every kind on its own interval; name no kind with it");
+    if (options.kinds.empty() && !options.schedule)
+        throw UsageError("no kind given");
+    return options;
+}
+
+std::filesystem::path configuration_file(const RunnerOptions& options) {
+    if (options.config_file)
+        return *options.config_file;
+    return utils::json::config_path();
+}
+
+AppConfig load_configuration(const RunnerOptions& options) {
+    std::filesystem::path file;
+    if (options.config_file) {
+        file = *options.config_file;
+        // Only the program's own file may be missing (nothing configured yet); a file the user names
+        // and that is not there is a mistake, and reading it would start the import of older settings.
+        std::error_code error;
+        if (!std::filesystem::exists(file, error) && !error)
+            throw ConfigurationError("the configuration file does not exist: " + file.string());
+    } else {
+        utils::json::migrate_version5_config();
+        file = utils::json::config_path();
+    }
+    AppConfig config;
+    try {
+        config = load_config_from(file, config);
+    } catch (...) {
+        throw ConfigurationError(
+            "Loading Config" +
+            utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox).toStdString());
+    }
+    if (config.tasks.empty())
+        throw ConfigurationError("the configuration has no tasks, nothing to export: " + file.string());
+    if (options.single_task && static_cast<std::size_t>(*options.single_task) >= config.tasks.size())
+        throw ConfigurationError("there is no task " + std::to_string(*options.single_task + 1) +
+                                 " (the configuration has " + std::to_string(config.tasks.size()) + ")");
+    return config;
+}
+
+// Runs the kinds one after the other on a worker thread; the exit status of the whole run.
+int run_exports(const RunnerOptions& options, const AppConfig& config) {
+    tarvodbc::start_environment();
+    int status = 0;
+    {
+        ExportEsg_Worker worker;
+        QThread thread;
+        worker.moveToThread(&thread);
+        thread.start();
+        running_worker.store(&worker);
+        if (interrupted.load())
+            worker.request_cancel();
+        const AppConfig snapshot = config.worker_snapshot();
+        for (const ExportKind kind : options.kinds) {
+            // A request clears the cancel flag, so after Ctrl+C no further kind is requested.
+            if (worker.cancel_requested() || interrupted.load()) {
+                std::cerr << "kavel_export_esg_run: interrupted, " << export_kind_names[kind]
+                          << " and the kinds after it were not run\n";
+                break;
+            }
+            worker.request(kind, snapshot, options.single_task);
+            QMetaObject::invokeMethod(&worker, &ExportEsg_Worker::slotTrigger, Qt::BlockingQueuedConnection);
+            std::cerr << worker.status_text().toStdString() << "\n";
+        }
+        running_worker.store(nullptr);
+        thread.quit();
+        thread.wait();
+        if (worker.error_count() > 0) {
+            std::cerr << "\n" << worker.error_count() << " error(s):\n" << worker.errors_text().toStdString();
+            status = 1;
+        }
+    }
+    try {
+        tarvodbc::end_environment();
+    } catch (const tarvodbc::TarvOdbcError& error) {
+        std::cerr << error.message() << "\n";
+        status = status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+// Runs as the program does until asked to end: the start-up export, then each kind on its interval,
+// with the configuration read again before every export. Ending is never an error.
+int run_schedule(const RunnerOptions& options, AppConfig config) {
+    const std::filesystem::path file = configuration_file(options);
+    // Signals from now on wake the event loop instead of only setting a flag.
+    const int termination_fd = utils::platform::termination_request_fd();
+    if (interrupted.load())
+        return 0;
+    tarvodbc::start_environment();
+    {
+        ExportEsg_Worker worker;
+        QThread thread;
+        worker.moveToThread(&thread);
+        thread.start();
+        UpdateSchedule schedule;
+
+        const auto apply_intervals = [&] {
+            // The same whole hours the window shows for the All interval.
+            const auto all_hours = std::max<std::int64_t>(1, (std::int64_t(config.all_minutes) + 59) / 60);
+            schedule.apply(All, static_cast<std::int32_t>(std::min<std::int64_t>(all_hours, 999)));
+            schedule.apply(VeryRecent, config.very_recent_minutes);
+            schedule.apply(Recent, config.recent_minutes);
+            schedule.apply(Archive, config.archive_hours);
+        };
+        const auto trigger = [&](ExportKind kind) {
+            if (worker.is_pending(kind))
+                return;
+            try {
+                config = load_config_from(file, config);
+            } catch (...) {
+                std::cerr << "Loading Config"
+                          << utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox)
+                                 .toStdString()
+                          << "\n";
+            }
+            apply_intervals();
+            if (worker.request(kind, config.worker_snapshot(), options.single_task))
+                QMetaObject::invokeMethod(&worker, &ExportEsg_Worker::slotTrigger, Qt::QueuedConnection);
+        };
+        QObject::connect(&schedule, &UpdateSchedule::notify_due, &schedule,
+                         [&](int kind) { trigger(static_cast<ExportKind>(kind)); });
+        QObject::connect(&schedule, &UpdateSchedule::notify_countdown_tick, &schedule, [&] {
+            if (schedule.countdown_seconds_elapsed() < UpdateSchedule::startup_delay_seconds)
+                return;
+            schedule.stop_countdown();
+            trigger(All);
+            trigger(Recent);
+            trigger(VeryRecent);
+        });
+        // Printed on the export thread the moment a kind ends, so that the line is that kind's.
+        QObject::connect(
+            &worker, &ExportEsg_Worker::notify_finished, &worker,
+            [&worker](int) { std::cerr << worker.status_text().toStdString() << std::endl; },
+            Qt::DirectConnection);
+        QSocketNotifier termination(termination_fd, QSocketNotifier::Read);
+        QObject::connect(&termination, &QSocketNotifier::activated, &schedule, [&] {
+            unsigned char signal_number = 0;
+            while (::read(termination_fd, &signal_number, 1) == 1) {
+            }
+            worker.request_cancel();
+            QCoreApplication::quit();
+        });
+
+        apply_intervals();
+        schedule.start_countdown();
+        std::cerr << "kavel_export_esg_run: running on schedule with " << file.string()
+                  << "; SIGINT or SIGTERM ends it" << std::endl;
+        QCoreApplication::exec();
+
+        thread.quit();
+        worker.request_cancel();
+        thread.wait();
+        std::cerr << "kavel_export_esg_run: schedule ended" << std::endl;
+    }
+    try {
+        tarvodbc::end_environment();
+    } catch (const tarvodbc::TarvOdbcError& error) {
+        std::cerr << error.message() << "\n";
+    }
+    return 0;
+}
+} // namespace
+
+int run_export_runner(int argc, char** argv) {
+    QCoreApplication::setOrganizationName(QStringLiteral("Kavel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kavel Export ESG"));
+    QCoreApplication application(argc, argv);
+    // From the start, so that an interrupt while the configuration loads ends the run cleanly too.
+    std::signal(SIGINT, request_cancel);
+    std::signal(SIGTERM, request_cancel);
+
+    RunnerOptions options;
+    try {
+        options = parse_arguments(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "kavel_export_esg_run: " << error.what() << "\n" << usage_text;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usage_text;
+        return 0;
+    }
+    if (sodium_init() < 0) {
+        std::cerr << "kavel_export_esg_run: could not initialise the random source\n";
+        return 2;
+    }
+    AppConfig config;
+    try {
+        config = load_configuration(options);
+    } catch (const ConfigurationError& error) {
+        std::cerr << "kavel_export_esg_run: " << error.what() << "\n";
+        return 2;
+    }
+    if (options.schedule)
+        return run_schedule(options, config);
+    return run_exports(options, config);
+}
+
+} // namespace export_esg

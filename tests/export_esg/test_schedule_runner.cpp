@@ -1,0 +1,110 @@
+#include "child_process.h"
+#include "sample_database.h"
+#include "temp_folder.h"
+#include "test_files.h"
+#include "test_paths.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_schedule_config(const fs::path& file, const fs::path& database, const fs::path& output) {
+    std::ofstream(file)
+        << R"({"Tasks": [{"primary": {"odbc_string": ")"
+        << "Driver={SQLite3};Database=" << database.string()
+        << ";LoadExt=" << test_paths::sqlite_len_extension
+        << R"(;", "server": "", "username": "", "password": "", "database": ""},)"
+        << R"("archive": {"odbc_string": "", "server": "", "username": "", "password": "", "database": ""},)"
+        << R"("Output Folder": ")" << output.string() << R"(", "Start Date": "2000-01-01"}],)"
+        << R"("Update Very Recent every X minutes": 1, "Update Recent every X minutes": 1,)"
+        << R"("Update All every X minutes": 60, "Update Archive every X hours": 1,)"
+        << R"("Max Rows per Fetch": 5})";
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+// A progress file being written shows an export at work.
+bool fetching_in(const fs::path& folder) {
+    for (const std::string& name : names_in(folder))
+        if (name.find(".kavel_export_esg_lastrun.tmp") != std::string::npos &&
+            read_file(folder / name).find("Fetching data") != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ScheduleRunner, ExportsOnScheduleReloadsBeforeEachTriggerAndEndsCleanlyOnSigterm) {
+    TempFolder folder;
+    const fs::path database = make_sample_database(folder.path(), 3000, 5,
+                                                   QDate::currentDate().toString(Qt::ISODate).toStdString());
+    const fs::path first = folder / "first";
+    const fs::path second = folder / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    const fs::path config = folder / "config.json";
+    write_schedule_config(config, database, first);
+    const fs::path log = folder / "schedule.log";
+
+    // One minute lasts a second: the start-up export after half a second, then every second.
+    const pid_t pid =
+        start_program(test_paths::schedule_runner, {"1000", "--schedule", "--config", config.string()}, log);
+    ASSERT_TRUE(wait_until([&] { return fs::exists(first / "very_recent_events.esg_kavel"); },
+                           std::chrono::seconds(180)))
+        << read_file(log);
+    EXPECT_TRUE(fs::exists(first / "all_events.esg_kavel"));
+    EXPECT_TRUE(fs::exists(first / "recent_events.esg_kavel"));
+
+    // Changed on disk: the next trigger reads it and writes into the new folder.
+    write_schedule_config(config, database, second);
+    ASSERT_TRUE(wait_until([&] { return fs::exists(second / "very_recent_events.esg_kavel"); },
+                           std::chrono::seconds(120)))
+        << read_file(log);
+
+    // Stopped in the middle of an export.
+    ASSERT_TRUE(wait_until([&] { return fetching_in(second); }, std::chrono::seconds(120))) << read_file(log);
+    const std::set<std::string> before_stop = names_in(second);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0) << read_file(log);
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("Task 1 of 1 (VeryRecent) -- Finished successfully"), std::string::npos) << text;
+    EXPECT_NE(text.find("schedule ended"), std::string::npos) << text;
+
+    // What is in place is complete: the same bytes as a fresh one-off export of the same kind.
+    const fs::path reference = folder / "reference";
+    fs::create_directories(reference);
+    write_schedule_config(config, database, reference);
+    ASSERT_EQ(wait_for(start_program(test_paths::export_runner,
+                                     {"--config", config.string(), "All", "Recent", "VeryRecent"},
+                                     folder / "ref.log")),
+              0)
+        << read_file(folder / "ref.log");
+    int compared = 0;
+    for (const char* name :
+         {"all_events.esg_kavel", "recent_events.esg_kavel", "very_recent_events.esg_kavel"}) {
+        if (!fs::exists(second / name))
+            continue;
+        EXPECT_EQ(read_file(second / name), read_file(reference / name)) << name;
+        ++compared;
+    }
+    EXPECT_GE(compared, 1);
+    for (const std::string& name : names_in(second))
+        EXPECT_EQ(name.find(".kavel_export_esg.tmp"), std::string::npos) << "left behind: " << name;
+}
