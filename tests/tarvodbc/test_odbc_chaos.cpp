@@ -44,7 +44,7 @@ using namespace tarvodbc;
 namespace {
 
 constexpr std::uint64_t short_campaign_first = 1;
-constexpr std::uint64_t short_campaign_last = 400;
+constexpr std::uint64_t short_campaign_last = 1500;
 
 // How a seed ended, as the child's exit status tells it.
 enum Ending : int {
@@ -359,8 +359,11 @@ TEST(OdbcChaos, EverySeedEndsNormallyOrInALayerError) {
             verdict = "report on the error stream";
         }
         ++endings[WIFEXITED(status) ? WEXITSTATUS(status) : -1];
-        if (!verdict.empty())
+        if (!verdict.empty()) {
+            // At once, so that a long campaign cut short still names what it found.
+            std::cout << "Chaos seed " << seed << " failed: " << verdict << std::endl;
             failures.push_back({seed, verdict, log});
+        }
         std::filesystem::remove_all(seed_folder);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
