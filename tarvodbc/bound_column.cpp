@@ -11,6 +11,41 @@ void BoundColumn::associate(const Statement* statement) {
     if (statement_ != nullptr && statement != nullptr)
         throw LibraryBug("Column already associated");
     statement_ = statement;
+    bound_ = false;
+}
+
+void AccessForStatement::require_owner(const BoundColumn& column, const Statement& owner) {
+    if (column.statement_ != &owner)
+        throw LibraryBug("Column not associated with this statement");
+}
+
+void AccessForStatement::associate(BoundColumn& column, const Statement* statement) {
+    column.associate(statement);
+}
+
+bool AccessForStatement::bind(BoundColumn& column, const Statement& owner, SQLHSTMT handle,
+                              SQLUSMALLINT number) {
+    require_owner(column, owner);
+    column.bound_ = column.bind(handle, number);
+    return column.bound_;
+}
+
+void AccessForStatement::resize(BoundColumn& column, const Statement& owner, std::uint64_t rows) {
+    require_owner(column, owner);
+    // New arrays while the driver still holds the old ones would have it write into freed memory.
+    if (column.bound_)
+        throw LibraryBug("Column must be unbound before being resized");
+    column.resize(rows);
+}
+
+void AccessForStatement::rearm(BoundColumn& column, const Statement& owner) {
+    require_owner(column, owner);
+    column.rearm();
+}
+
+void AccessForStatement::check_overrun(const BoundColumn& column, const Statement& owner) {
+    require_owner(column, owner);
+    column.check_overrun();
 }
 
 template <typename T, SQLSMALLINT CType>
@@ -82,15 +117,16 @@ bool BoundColumn_Numeric::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
 template <typename Char, SQLSMALLINT CType>
 BoundColumn_text<Char, CType>::BoundColumn_text(ColumnDescription description)
     : BoundColumn(std::move(description)) {
-    chars_per_value_ =
-        boost::numeric_cast<std::uint64_t>(static_cast<std::int64_t>(this->description().column_size) + 1);
+    // Both are handed to the driver as SQLLEN buffer lengths, so both must fit one.
+    chars_per_value_ = checked_add(this->description().column_size, 1);
     bytes_per_value_ = checked_multiply(chars_per_value_, sizeof(Char));
+    as_buffer_length(bytes_per_value_);
 }
 
 template <typename Char, SQLSMALLINT CType>
 bool BoundColumn_text<Char, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
     TARVODBC_process_result(SQLBindCol(statement, column_number, CType, values_.data(),
-                                       boost::numeric_cast<SQLLEN>(bytes_per_value_), indicators_.data()),
+                                       as_buffer_length(bytes_per_value_), indicators_.data()),
                             "SQLBindCol", SQL_HANDLE_STMT, statement);
     return true;
 }
@@ -109,13 +145,13 @@ template <> void BoundColumn_wide_text::visit(ColumnVisitor& visitor) const {
 }
 
 BoundColumn_binary::BoundColumn_binary(ColumnDescription description) : BoundColumn(std::move(description)) {
-    bytes_per_value_ =
-        boost::numeric_cast<std::uint64_t>(static_cast<std::int64_t>(this->description().column_size));
+    bytes_per_value_ = this->description().column_size;
+    as_buffer_length(bytes_per_value_);
 }
 
 bool BoundColumn_binary::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
     TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_BINARY, values_.data(),
-                                       boost::numeric_cast<SQLLEN>(bytes_per_value_), indicators_.data()),
+                                       as_buffer_length(bytes_per_value_), indicators_.data()),
                             "SQLBindCol", SQL_HANDLE_STMT, statement);
     return true;
 }
@@ -143,7 +179,7 @@ void BoundColumn_Unsupported::visit(ColumnVisitor&) const {
 
 template class BoundColumn_T_Base<unsigned char, SQL_C_BIT>;
 template class BoundColumn_T_Base<SQL_NUMERIC_STRUCT, SQL_C_NUMERIC>;
-template class BoundColumn_T<signed char, SQL_C_STINYINT>;
+template class BoundColumn_T<signed char, SQL_C_TINYINT>;
 template class BoundColumn_T<unsigned char, SQL_C_UTINYINT>;
 template class BoundColumn_T<short, SQL_C_SSHORT>;
 template class BoundColumn_T<unsigned short, SQL_C_USHORT>;
@@ -159,17 +195,21 @@ template class BoundColumn_T<TIMESTAMP_STRUCT, SQL_C_TYPE_TIMESTAMP>;
 template class BoundColumn_text<unsigned char, SQL_C_CHAR>;
 template class BoundColumn_text<char16_t, SQL_C_WCHAR>;
 
-std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& description, bool allow_unsupported,
-                                               SQLSMALLINT numeric_target_type,
-                                               std::optional<std::int32_t> precision,
-                                               std::optional<std::int32_t> scale) {
+namespace {
+
+// Chooses by type, which for a NUMERIC read as another type is the target type; the column keeps the
+// description the driver gave.
+std::shared_ptr<BoundColumn> make_for_type(const ColumnDescription& description, SQLSMALLINT type,
+                                           bool allow_unsupported, SQLSMALLINT numeric_target_type,
+                                           std::optional<std::int32_t> precision,
+                                           std::optional<std::int32_t> scale) {
     const auto unsupported = [&](const char* type_text) -> std::shared_ptr<BoundColumn> {
         if (!allow_unsupported)
             throw LibraryBug(unsupported_text(description, type_text));
         return std::make_shared<BoundColumn_Unsupported>(description, type_text);
     };
     const bool is_unsigned = description.is_unsigned;
-    switch (description.data_type) {
+    switch (type) {
     case SQL_CHAR:
     case SQL_VARCHAR:
         return std::make_shared<BoundColumn_narrow_text>(description);
@@ -184,7 +224,7 @@ std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& descript
     case SQL_TINYINT:
         if (is_unsigned)
             return std::make_shared<BoundColumn_T<unsigned char, SQL_C_UTINYINT>>(description);
-        return std::make_shared<BoundColumn_T<signed char, SQL_C_STINYINT>>(description);
+        return std::make_shared<BoundColumn_T<signed char, SQL_C_TINYINT>>(description);
     case SQL_SMALLINT:
         if (is_unsigned)
             return std::make_shared<BoundColumn_T<unsigned short, SQL_C_USHORT>>(description);
@@ -211,9 +251,9 @@ std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& descript
     case SQL_NUMERIC: {
         if (numeric_target_type == SQL_NUMERIC)
             return std::make_shared<BoundColumn_Numeric>(description, precision, scale);
-        ColumnDescription as_target = description;
-        as_target.data_type = numeric_target_type;
-        return make_bound_column(as_target, allow_unsupported, numeric_target_type, precision, scale);
+        // A target of NUMERIC itself was handled above; anything else is chosen as that type.
+        return make_for_type(description, numeric_target_type, allow_unsupported, SQL_NUMERIC, precision,
+                             scale);
     }
     case SQL_TYPE_DATE:
         return std::make_shared<BoundColumn_T<DATE_STRUCT, SQL_C_TYPE_DATE>>(description);
@@ -234,6 +274,16 @@ std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& descript
     default:
         return unsupported("unknown enumeration");
     }
+}
+
+} // namespace
+
+std::shared_ptr<BoundColumn> make_bound_column(const ColumnDescription& description, bool allow_unsupported,
+                                               SQLSMALLINT numeric_target_type,
+                                               std::optional<std::int32_t> precision,
+                                               std::optional<std::int32_t> scale) {
+    return make_for_type(description, description.data_type, allow_unsupported, numeric_target_type,
+                         precision, scale);
 }
 
 } // namespace tarvodbc

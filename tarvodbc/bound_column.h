@@ -3,6 +3,7 @@
 #include "column_description.h"
 #include "column_visitor.h"
 #include "guarded_array.h"
+#include "size_arithmetic.h"
 
 #include <sql.h>
 
@@ -15,44 +16,68 @@ namespace tarvodbc {
 
 class Statement;
 
-// Lets the owning statement reach the binding operations; nothing else calls them.
-class AccessForStatement {};
+class AccessForStatement;
 
-// The arrays into which the driver writes one result column for a whole block of rows.
-class BoundColumn : public AccessForStatement {
+// The arrays into which the driver writes one result column for a whole block of rows. Anyone may ask
+// a column for its size and visit its values; binding, resizing, re-arming and overrun checks belong
+// to the statement it is associated with, which reaches them through AccessForStatement.
+class BoundColumn {
 public:
     explicit BoundColumn(ColumnDescription description) : description_(std::move(description)) {}
     virtual ~BoundColumn() = default;
     BoundColumn(const BoundColumn&) = delete;
     BoundColumn& operator=(const BoundColumn&) = delete;
 
-    // Belonging to one statement at a time keeps two statements from binding the same arrays.
-    virtual void associate(const Statement* statement);
-    virtual bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) = 0;
-    virtual void resize(std::uint64_t rows) = 0;
     virtual std::uint64_t bytes_per_row() const = 0;
-    virtual void rearm() = 0;
-    virtual void check_overrun() const = 0;
     virtual void visit(ColumnVisitor& visitor) const = 0;
 
     const ColumnDescription& description() const { return description_; }
     const Statement* statement() const { return statement_; }
 
 private:
+    friend class AccessForStatement;
+
+    // Belonging to one statement at a time keeps two statements from binding the same arrays.
+    void associate(const Statement* statement);
+    virtual bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) = 0;
+    virtual void resize(std::uint64_t rows) = 0;
+    virtual void rearm() = 0;
+    virtual void check_overrun() const = 0;
+
     const Statement* statement_ = nullptr;
+    // The driver holds pointers into the arrays from bind until the column leaves its statement.
+    bool bound_ = false;
     ColumnDescription description_;
+};
+
+// The owning statement's way to the binding operations of its columns; nothing else can call them.
+class AccessForStatement {
+    friend class Statement;
+
+    static void associate(BoundColumn& column, const Statement* statement);
+    static bool bind(BoundColumn& column, const Statement& owner, SQLHSTMT handle, SQLUSMALLINT number);
+    static void resize(BoundColumn& column, const Statement& owner, std::uint64_t rows);
+    static void rearm(BoundColumn& column, const Statement& owner);
+    static void check_overrun(const BoundColumn& column, const Statement& owner);
+    static void require_owner(const BoundColumn& column, const Statement& owner);
 };
 
 template <typename T, SQLSMALLINT CType> class BoundColumn_T_Base : public BoundColumn {
 public:
     using BoundColumn::BoundColumn;
 
+    std::uint64_t bytes_per_row() const override { return sizeof(T) + sizeof(SQLLEN); }
+    const T* values() const { return values_.data(); }
+    const SQLLEN* indicators() const { return indicators_.data(); }
+
+protected:
     bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+
+private:
     void resize(std::uint64_t rows) override {
         values_.resize(rows);
         indicators_.resize(rows);
     }
-    std::uint64_t bytes_per_row() const override { return sizeof(T) + sizeof(SQLLEN); }
     void rearm() override {
         values_.rearm();
         indicators_.rearm();
@@ -61,9 +86,6 @@ public:
         values_.check_guard();
         indicators_.check_guard();
     }
-
-    const T* values() const { return values_.data(); }
-    const SQLLEN* indicators() const { return indicators_.data(); }
 
 protected:
     GuardedArray<T> values_;
@@ -89,12 +111,13 @@ public:
     BoundColumn_Numeric(ColumnDescription description, std::optional<std::int32_t> precision,
                         std::optional<std::int32_t> scale)
         : BoundColumn_T_Base(std::move(description)), precision_(precision), scale_(scale) {}
-    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
     void visit(ColumnVisitor& visitor) const override {
         visitor.visit_numeric(description(), values(), indicators());
     }
 
 private:
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+
     std::optional<std::int32_t> precision_;
     std::optional<std::int32_t> scale_;
 };
@@ -105,9 +128,14 @@ template <typename Char, SQLSMALLINT CType> class BoundColumn_text : public Boun
 public:
     explicit BoundColumn_text(ColumnDescription description);
 
+    std::uint64_t bytes_per_row() const override { return checked_add(bytes_per_value_, sizeof(SQLLEN)); }
+    void visit(ColumnVisitor& visitor) const override;
+
+    std::uint64_t chars_per_value() const { return chars_per_value_; }
+
+private:
     bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
     void resize(std::uint64_t rows) override;
-    std::uint64_t bytes_per_row() const override { return bytes_per_value_ + sizeof(SQLLEN); }
     void rearm() override {
         values_.rearm();
         indicators_.rearm();
@@ -116,11 +144,7 @@ public:
         values_.check_guard();
         indicators_.check_guard();
     }
-    void visit(ColumnVisitor& visitor) const override;
 
-    std::uint64_t chars_per_value() const { return chars_per_value_; }
-
-private:
     std::uint64_t chars_per_value_;
     std::uint64_t bytes_per_value_;
     GuardedArray<Char> values_;
@@ -134,9 +158,14 @@ class BoundColumn_binary : public BoundColumn {
 public:
     explicit BoundColumn_binary(ColumnDescription description);
 
+    std::uint64_t bytes_per_row() const override { return checked_add(bytes_per_value_, sizeof(SQLLEN)); }
+    void visit(ColumnVisitor& visitor) const override {
+        visitor.visit_binary(description(), values_.data(), bytes_per_value_, indicators_.data());
+    }
+
+private:
     bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
     void resize(std::uint64_t rows) override;
-    std::uint64_t bytes_per_row() const override { return bytes_per_value_ + sizeof(SQLLEN); }
     void rearm() override {
         values_.rearm();
         indicators_.rearm();
@@ -145,11 +174,7 @@ public:
         values_.check_guard();
         indicators_.check_guard();
     }
-    void visit(ColumnVisitor& visitor) const override {
-        visitor.visit_binary(description(), values_.data(), bytes_per_value_, indicators_.data());
-    }
 
-private:
     std::uint64_t bytes_per_value_;
     GuardedArray<unsigned char> values_;
     GuardedArray<SQLLEN> indicators_;
@@ -161,14 +186,15 @@ public:
     BoundColumn_Unsupported(ColumnDescription description, std::string type_text)
         : BoundColumn(std::move(description)), type_text_(std::move(type_text)) {}
 
-    bool bind(SQLHSTMT, SQLUSMALLINT) override { return false; }
-    void resize(std::uint64_t) override {}
     std::uint64_t bytes_per_row() const override { return 0; }
-    void rearm() override {}
-    void check_overrun() const override {}
     void visit(ColumnVisitor& visitor) const override;
 
 private:
+    bool bind(SQLHSTMT, SQLUSMALLINT) override { return false; }
+    void resize(std::uint64_t) override {}
+    void rearm() override {}
+    void check_overrun() const override {}
+
     std::string type_text_;
 };
 

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "cleanup_step.h"
 #include "environment.h"
 #include "platform.h"
 #include "process_result.h"
@@ -30,10 +31,18 @@ SQLWCHAR* as_sqlwchar(char16_t* units) {
 
 std::shared_ptr<Connection> Connection::create() {
     std::shared_ptr<Connection> connection(new Connection);
-    detail::register_connection(connection.get(), connection->handle_.ptr());
-    connection->registered_ = true;
-    connection->handle_.check_guard();
-    const SQLHDBC handle = connection->handle_.value();
+    detail::create_connection(connection.get(), [&connection](SQLHENV environment) {
+        connection->allocate_and_prepare(environment);
+    });
+    return connection;
+}
+
+void Connection::allocate_and_prepare(SQLHENV environment) {
+    TARVODBC_process_result(SQLAllocHandle(SQL_HANDLE_DBC, environment, handle_.ptr()), "SQLAllocHandle(DBC)",
+                            SQL_HANDLE_ENV, environment);
+    handle_.check_guard();
+    handle_allocated_ = true;
+    const SQLHDBC handle = handle_.value();
     TARVODBC_process_result(SQLSetConnectAttrW(handle, SQL_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0),
                             "SQLSetConnectAttr(SQL_LOGIN_TIMEOUT)", SQL_HANDLE_DBC, handle);
     TARVODBC_process_result(
@@ -55,35 +64,60 @@ std::shared_ptr<Connection> Connection::create() {
     }
     if (!refused)
         throw LibraryBug("Error reporting test not successful");
-    return connection;
 }
 
 Connection::~Connection() {
-    if (!retired_ && registered_) {
+    if (!retired_ && handle_allocated_) {
         if (connected_) {
-            try {
+            cleanup_step("SERIOUS BUG: exception thrown while disconnecting ", [&] {
                 TARVODBC_process_result(SQLDisconnect(handle_.value()), "SQLDisconnect", SQL_HANDLE_DBC,
                                         handle_.value());
-            } catch (const TarvOdbcError& error) {
-                std::cerr << "SERIOUS BUG: exception thrown while disconnecting " << error.message()
-                          << std::endl;
-            }
+            });
             connected_ = false;
         }
-        try {
-            free_handle();
-        } catch (const TarvOdbcError& error) {
-            std::cerr << "SERIOUS BUG: exception thrown while freeing connection handle " << error.message()
-                      << std::endl;
-        }
+        cleanup_step("SERIOUS BUG: exception thrown while freeing connection handle ",
+                     [&] { free_handle(); });
     }
-    if (registered_ && !detail::unregister_connection(this))
-        std::cerr << "SERIOUS BUG: Connection not in child list" << std::endl;
+    bool listed = true;
+    cleanup_step("SERIOUS BUG: exception thrown while unregistering connection ",
+                 [&] { listed = detail::unregister_connection(this); });
+    if (!listed)
+        report_cleanup_failure("SERIOUS BUG: Connection not in child list", "");
 }
 
 void Connection::check_not_retired() const {
     if (retired_)
         throw LibraryBug("Should not be retired");
+}
+
+bool Connection::is_connected() const {
+    check_not_retired();
+    return connected_;
+}
+
+const std::string& Connection::connection_string() const {
+    check_not_retired();
+    return connection_string_;
+}
+
+char Connection::identifier_quote_char() const {
+    check_not_retired();
+    return identifier_quote_char_;
+}
+
+bool Connection::supports_primary_keys() const {
+    check_not_retired();
+    return primary_keys_supported_;
+}
+
+std::size_t Connection::statement_count() const {
+    check_not_retired();
+    return statements_.size();
+}
+
+int Connection::row_status_width() const {
+    check_not_retired();
+    return row_status_width_;
 }
 
 SQLHDBC Connection::handle() const {
@@ -114,29 +148,37 @@ void Connection::connect_with_prompt(void* parent_window) {
     void* window = parent_window != nullptr ? parent_window : utils::platform::desktop_window_handle();
     const SQLRETURN rc = SQLDriverConnectW(handle_.value(), window, nullptr, 0, as_sqlwchar(completed.data()),
                                            completed.declared_length(), length_out.ptr(), SQL_DRIVER_PROMPT);
-    const bool succeeded = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-    // The driver manager holds an open connection now, whatever we make of its output, so that
-    // disconnect and retire close it even when the checks below refuse the answer.
-    if (succeeded)
-        connected_ = true;
     if (rc == SQL_NO_DATA)
         throw LibraryError("Could not connect to database (SQL_NO_DATA)");
-    completed.check_guard();
-    length_out.check_guard();
     // A failed call writes no length: its diagnostics are the news, not the unset length.
-    if (!succeeded) {
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+        completed.check_guard();
+        length_out.check_guard();
         TARVODBC_process_result(rc, "SQLDriverConnectW", SQL_HANDLE_DBC, handle_.value());
         throw LibraryBug("Expected TARVODBC_process_result to throw");
     }
-    const SQLSMALLINT length = length_out.value();
-    const bool is_null = check_reported_length(length);
-    if (!is_null && length + 1 > completed.capacity())
-        throw LibraryError("Please Report: Could not connect to database - connection string unexpectedly "
-                           "longer than buffer");
-    TARVODBC_process_result(rc, "SQLDriverConnectW", SQL_HANDLE_DBC, handle_.value());
-    completed.set_wanted(is_null);
+    // The driver manager holds an open connection now: whatever refuses its answer below must close it
+    // again, so that the next attempt on this connection can connect.
+    connected_ = true;
+    std::string completed_text;
+    try {
+        completed.check_guard();
+        length_out.check_guard();
+        const SQLSMALLINT length = length_out.value();
+        const bool is_null = check_reported_length(length);
+        if (!is_null && capacity_for_length(length) > completed.capacity())
+            throw LibraryError(
+                "Please Report: Could not connect to database - connection string unexpectedly "
+                "longer than buffer");
+        TARVODBC_process_result(rc, "SQLDriverConnectW", SQL_HANDLE_DBC, handle_.value());
+        completed.set_wanted(is_null);
+        completed_text = completed.read_string();
+    } catch (...) {
+        close_after_failed_connect();
+        throw;
+    }
     after_connect_or_disconnect();
-    connection_string_ = completed.read_string();
+    connection_string_ = std::move(completed_text);
 }
 
 // A connection whose follow-up queries fail is closed again, so that the next candidate can use it.
@@ -144,9 +186,19 @@ void Connection::after_connect_or_disconnect() {
     try {
         after_connect();
     } catch (...) {
-        SQLDisconnect(handle_.value());
-        connected_ = false;
+        close_after_failed_connect();
         throw;
+    }
+}
+
+// The failure that got us here is the news, so it is what the caller sees. A disconnect that fails too
+// leaves the connection counted as open, so that disconnect, retire or destruction try again and say so.
+void Connection::close_after_failed_connect() {
+    try {
+        TARVODBC_process_result(SQLDisconnect(handle_.value()), "SQLDisconnect", SQL_HANDLE_DBC,
+                                handle_.value());
+        connected_ = false;
+    } catch (...) {
     }
 }
 
@@ -178,8 +230,8 @@ std::string Connection::get_info_string(SQLUSMALLINT info_type) {
         const SQLSMALLINT reported = length_out.value();
         const bool is_null = check_reported_length(reported);
         const SQLSMALLINT length = reported / 2;
-        if (!is_null && length + 1 > value.capacity()) {
-            value.resize(length + 1);
+        if (!is_null && capacity_for_length(length) > value.capacity()) {
+            value.resize(capacity_for_length(length));
             if (rc != SQL_SUCCESS_WITH_INFO)
                 throw LibraryBug("Expected SQL_SUCCESS_WITH_INFO");
             length_out.rearm();

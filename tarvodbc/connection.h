@@ -27,11 +27,12 @@ public:
     void disconnect();
     void retire();
 
-    bool is_connected() const { return connected_; }
+    bool is_connected() const;
+    // The one question a retired connection answers: the environment asks it at its end.
     bool is_retired() const { return retired_; }
-    const std::string& connection_string() const { return connection_string_; }
-    char identifier_quote_char() const { return identifier_quote_char_; }
-    bool supports_primary_keys() const { return primary_keys_supported_; }
+    const std::string& connection_string() const;
+    char identifier_quote_char() const;
+    bool supports_primary_keys() const;
 
     std::string get_info_string(SQLUSMALLINT info_type);
 
@@ -39,28 +40,33 @@ public:
     // Throws "Statement already in child list" for a statement that is there already.
     void add_statement(Statement* statement);
     bool remove_statement(Statement* statement) noexcept;
-    std::size_t statement_count() const { return statements_.size(); }
+    std::size_t statement_count() const;
 
     // Width of the row-status values this connection's driver writes: 0 unknown, 1 the standard two
     // bytes, 2 four bytes, 3 more. Found by the first block fetch, then held to by every statement.
-    int row_status_width = 0;
+    int row_status_width() const;
 
 private:
+    friend class Statement;
+
     Connection() = default;
     void check_not_retired() const;
+    void allocate_and_prepare(SQLHENV environment);
     void after_connect();
     void after_connect_or_disconnect();
+    void close_after_failed_connect();
     void free_handle();
 
     bool retired_ = false;
-    // Set once the handle exists and the environment knows us; a failed create has neither.
-    bool registered_ = false;
+    // A creation that failed before SQLAllocHandle succeeded has no handle to free.
+    bool handle_allocated_ = false;
     GuardedValue<SQLHANDLE> handle_;
     bool connected_ = false;
     std::string connection_string_;
     char identifier_quote_char_ = '\'';
     bool primary_keys_supported_ = false;
     std::set<Statement*> statements_;
+    int row_status_width_ = 0;
 };
 
 } // namespace tarvodbc

@@ -74,12 +74,11 @@ bool environment_active() {
 
 namespace detail {
 
-void register_connection(Connection* connection, SQLHDBC* out_handle) {
+void create_connection(Connection* connection, const std::function<void(SQLHENV)>& make) {
     Environment& env = environment();
     std::lock_guard guard(env.lock);
     require_active(env);
-    TARVODBC_process_result(SQLAllocHandle(SQL_HANDLE_DBC, env.handle.value(), out_handle),
-                            "SQLAllocHandle(DBC)", SQL_HANDLE_ENV, env.handle.value());
+    make(env.handle.value());
     if (!env.connections.insert(connection).second)
         throw LibraryBug("Connection already in child list");
 }
@@ -146,8 +145,8 @@ std::vector<DriverInfo> list_drivers() {
         bool grew = false;
         const auto note_length = [&grew](GuardedWideText& buffer, SQLSMALLINT length) {
             const bool is_null = check_reported_length(length);
-            if (!is_null && length + 1 > buffer.capacity()) {
-                buffer.resize(length + 1);
+            if (!is_null && capacity_for_length(length) > buffer.capacity()) {
+                buffer.resize(capacity_for_length(length));
                 grew = true;
             }
             return is_null;

@@ -2,6 +2,7 @@
 
 #include <sql.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ struct DriverInfo {
 std::vector<DriverInfo> list_drivers();
 
 namespace detail {
-// Used by Connection only: registration happens under the environment lock.
-SQLHENV environment_handle_locked();
-void register_connection(Connection* connection, SQLHDBC* out_handle);
+// Used by Connection only. The whole creation runs under the environment lock, so that ending the
+// environment on another thread never sees a half-made connection: make allocates and prepares the
+// handle against the environment's, and only a connection it finished is registered.
+void create_connection(Connection* connection, const std::function<void(SQLHENV)>& make);
 bool unregister_connection(Connection* connection);
 } // namespace detail
 

@@ -29,7 +29,7 @@ public:
             return;
         }
         if (count != count_ || storage_ == nullptr) {
-            const std::uint64_t bytes = checked_multiply(count + 1, sizeof(T));
+            const std::uint64_t bytes = guarded_storage_bytes(count, sizeof(T));
             void* grown = std::realloc(storage_, bytes);
             if (grown == nullptr) {
                 std::free(storage_);

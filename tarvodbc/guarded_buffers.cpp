@@ -29,7 +29,7 @@ template <typename Char> void GuardedText<Char>::resize(std::int64_t capacity) {
                          "expect to receive an SQL_SUCCESS_WITH_INFO if the string is truncated. Without an "
                          "output buffer, no text will be written at all, thus no text will be truncated.");
     if (capacity != capacity_ || storage_ == nullptr) {
-        const std::uint64_t bytes = checked_multiply(static_cast<std::uint64_t>(capacity) + 1, sizeof(Char));
+        const std::uint64_t bytes = guarded_storage_bytes(static_cast<std::uint64_t>(capacity), sizeof(Char));
         void* grown = std::realloc(storage_, bytes);
         if (grown == nullptr) {
             std::free(storage_);
@@ -144,14 +144,6 @@ bool check_reported_length(SQLLEN length) {
     if (length < 0)
         throw LibraryBug("Invalid strlen");
     return false;
-}
-
-std::uint64_t checked_multiply(std::uint64_t a, std::uint64_t b) {
-    // Exact, unlike a check in double precision, which misjudges products within rounding of 2^64.
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        throw LibraryBug("Multiply integer overflow");
-    return product;
 }
 
 } // namespace tarvodbc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbc_errors.h"
+#include "size_arithmetic.h"
 
 #include <sql.h>
 
@@ -94,8 +95,5 @@ extern template class GuardedValue<SQLHANDLE>;
 // For a length the driver reported: SQL_NO_TOTAL and impossible negative values are bugs;
 // returns whether the value is SQL_NULL_DATA.
 bool check_reported_length(SQLLEN length);
-
-// Size of a value array; the product is checked in floating point first so that it cannot wrap.
-std::uint64_t checked_multiply(std::uint64_t a, std::uint64_t b);
 
 } // namespace tarvodbc

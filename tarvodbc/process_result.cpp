@@ -71,8 +71,8 @@ DriverDiagnostics read_diagnostics(const std::string& context, SQLSMALLINT handl
             state.resize(7);
         const SQLSMALLINT length = text_length.value();
         const bool is_null = check_reported_length(length);
-        if (!is_null && length + 1 > message.capacity()) {
-            message.resize(length + 1);
+        if (!is_null && capacity_for_length(length) > message.capacity()) {
+            message.resize(capacity_for_length(length));
             if (rc != SQL_SUCCESS_WITH_INFO)
                 throw LibraryBug("Expected SQL_SUCCESS_WITH_INFO");
             text_length.rearm();

@@ -1,5 +1,6 @@
 #include "statement.h"
 
+#include "cleanup_step.h"
 #include "connection.h"
 #include "process_result.h"
 
@@ -51,38 +52,24 @@ Statement::~Statement() {
     if (!retired_ && handle_allocated_) {
         refill_storage();
         const SQLHSTMT handle = handle_.value();
-        try {
+        cleanup_step("SERIOUS BUG: exception thrown while unbinding statement params ", [&] {
             TARVODBC_process_result(SQLFreeStmt(handle, SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)",
                                     SQL_HANDLE_STMT, handle);
-        } catch (const TarvOdbcError& error) {
-            std::cerr << "SERIOUS BUG: exception thrown while unbinding statement params " << error.message()
-                      << std::endl;
-        }
-        try {
-            unbind();
-        } catch (const TarvOdbcError& error) {
-            std::cerr << "SERIOUS BUG: exception thrown while unbinding statement columns " << error.message()
-                      << std::endl;
-        }
-        try {
+        });
+        cleanup_step("SERIOUS BUG: exception thrown while unbinding statement columns ", [&] { unbind(); });
+        cleanup_step("SERIOUS BUG: exception thrown while resetting statement cursor ", [&] {
             TARVODBC_process_result(SQLFreeStmt(handle, SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)", SQL_HANDLE_STMT,
                                     handle);
-        } catch (const TarvOdbcError& error) {
-            std::cerr << "SERIOUS BUG: exception thrown while resetting statement cursor " << error.message()
-                      << std::endl;
-        }
-        try {
+        });
+        cleanup_step("SERIOUS BUG: exception thrown while freeing statement handle ", [&] {
             TARVODBC_process_result(SQLFreeHandle(SQL_HANDLE_STMT, handle), "SQLFreeHandle(SQL_HANDLE_STMT)",
                                     SQL_HANDLE_STMT, handle);
-        } catch (const TarvOdbcError& error) {
-            std::cerr << "SERIOUS BUG: exception thrown while freeing statement handle " << error.message()
-                      << std::endl;
-        }
+        });
         if (!connection_->remove_statement(this))
-            std::cerr << "Statement not in child list" << std::endl;
+            report_cleanup_failure("Statement not in child list", "");
     }
     for (auto& [number, column] : columns_)
-        column->associate(nullptr);
+        AccessForStatement::associate(*column, nullptr);
     std::free(row_status_);
 }
 
@@ -180,8 +167,8 @@ bool Statement::describe_column(SQLUSMALLINT c) {
                       << " ... ignoring this column" << std::endl;
             throw DetectedDescribeColBug();
         }
-        if (!is_null && length + 1 > name_.capacity()) {
-            name_.resize(length + 1);
+        if (!is_null && capacity_for_length(length) > name_.capacity()) {
+            name_.resize(capacity_for_length(length));
             if (rc != SQL_SUCCESS_WITH_INFO)
                 throw LibraryBug("Expected SQL_SUCCESS_WITH_INFO");
             continue;
@@ -230,12 +217,12 @@ void Statement::associate_column(SQLUSMALLINT column_number, std::shared_ptr<Bou
     check_not_retired();
     if (columns_.count(column_number) != 0)
         throw LibraryBug("Column index already associated");
-    column->associate(this);
+    AccessForStatement::associate(*column, this);
     columns_.emplace(column_number, std::move(column));
 }
 
 void Statement::resize_row_status(std::uint64_t rows) {
-    const std::uint64_t bytes = checked_multiply(rows + 1, row_status_reserved_bytes);
+    const std::uint64_t bytes = guarded_storage_bytes(rows, row_status_reserved_bytes);
     void* grown = std::realloc(row_status_, bytes);
     if (grown == nullptr) {
         std::free(row_status_);
@@ -259,7 +246,7 @@ void Statement::bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_r
         throw LibraryBug("Columns must be unbound before being rebound");
     std::uint64_t bytes_per_row = row_status_reserved_bytes;
     for (const auto& [number, column] : columns_)
-        bytes_per_row += column->bytes_per_row();
+        bytes_per_row = checked_add(bytes_per_row, column->bytes_per_row());
     std::uint64_t rows = max_bytes / bytes_per_row;
     if (rows == 0)
         throw LibraryBug((boost::format("Could not bind columns within max bytes specified. Max=%1%, Minimum "
@@ -281,11 +268,21 @@ void Statement::bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_r
                                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0),
                             "SQLSetStmtAttr(SQL_ATTR_ROW_ARRAY_SIZE)", SQL_HANDLE_STMT, handle);
     for (auto& [number, column] : columns_) {
-        column->resize(rows);
-        if (column->bind(handle, number))
+        AccessForStatement::resize(*column, *this, rows);
+        if (AccessForStatement::bind(*column, *this, handle, number))
             ++bound_column_count_;
     }
     bound_ = true;
+}
+
+void Statement::record_row_status_width(int width) {
+    int& known = connection_->row_status_width_;
+    if (known == 0)
+        known = width;
+    else if (known != width)
+        throw LibraryBug("Detected inconsistent overruns for row_status");
+    if (known == 0)
+        throw LibraryBug("PLEASE REPORT: detected_row_status_bug cannot be unknown");
 }
 
 int Statement::detect_row_status_width() const {
@@ -318,31 +315,25 @@ bool Statement::fetch() {
     rows_fetched_.rearm();
     rearm_row_status();
     for (auto& [number, column] : columns_)
-        column->rearm();
+        AccessForStatement::rearm(*column, *this);
     const SQLHSTMT handle = handle_.value();
     const SQLRETURN rc = SQLFetchScroll(handle, SQL_FETCH_NEXT, 0);
     for (const auto& [number, column] : columns_)
-        column->check_overrun();
+        AccessForStatement::check_overrun(*column, *this);
 
     const int width = detect_row_status_width();
     // At the end of the result a driver may write no status at all; that says nothing about its width.
     const bool nothing_written = rc == SQL_NO_DATA && width == 1;
-    if (width != 0 && !nothing_written) {
-        if (connection_->row_status_width == 0)
-            connection_->row_status_width = width;
-        else if (connection_->row_status_width != width)
-            throw LibraryBug("Detected inconsistent overruns for row_status");
-        if (connection_->row_status_width == 0)
-            throw LibraryBug("PLEASE REPORT: detected_row_status_bug cannot be unknown");
-    }
+    if (width != 0 && !nothing_written)
+        record_row_status_width(width);
     if (rc == SQL_NO_DATA)
         return false;
     TARVODBC_process_result(rc, "SQLFetchScroll", SQL_HANDLE_STMT, handle);
     // Every visitor indexes the bound arrays with it: a count beyond the block would read past them.
-    if (rows_fetched() > row_status_count_)
+    if (fetched_count() > row_status_count_)
         throw LibraryBug("Driver reported more rows fetched than the block holds");
-    if (rows_fetched() > 0) {
-        const int known = connection_->row_status_width;
+    if (fetched_count() > 0) {
+        const int known = connection_->row_status_width_;
         if (known == 0)
             throw LibraryBug("PLEASE REPORT: invalid ODBC row_status_bug (unknown)");
         if (known < 1 || known > 3)
@@ -351,8 +342,28 @@ bool Statement::fetch() {
     return true;
 }
 
-std::uint32_t Statement::rows_fetched() const {
+std::uint32_t Statement::fetched_count() const {
     return static_cast<std::uint32_t>(rows_fetched_.value() & 0xFFFFFFFFu);
+}
+
+std::uint32_t Statement::rows_fetched() const {
+    check_not_retired();
+    return fetched_count();
+}
+
+std::uint64_t Statement::rows_per_block() const {
+    check_not_retired();
+    return row_status_count_;
+}
+
+const std::map<SQLUSMALLINT, std::shared_ptr<BoundColumn>>& Statement::columns() const {
+    check_not_retired();
+    return columns_;
+}
+
+std::uint64_t Statement::bound_column_count() const {
+    check_not_retired();
+    return bound_column_count_;
 }
 
 void Statement::reset_params() {
@@ -372,7 +383,7 @@ void Statement::unbind() {
         bound_column_count_ = 0;
     }
     for (auto& [number, column] : columns_)
-        column->associate(nullptr);
+        AccessForStatement::associate(*column, nullptr);
     columns_.clear();
 }
 

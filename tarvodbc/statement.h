@@ -39,7 +39,7 @@ public:
     void bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_rows = std::nullopt);
     bool fetch();
     std::uint32_t rows_fetched() const;
-    std::uint64_t rows_per_block() const { return row_status_count_; }
+    std::uint64_t rows_per_block() const;
 
     void reset_params();
     void unbind();
@@ -47,8 +47,8 @@ public:
     void reset();
     void retire();
 
-    const std::map<SQLUSMALLINT, std::shared_ptr<BoundColumn>>& columns() const { return columns_; }
-    std::uint64_t bound_column_count() const { return bound_column_count_; }
+    const std::map<SQLUSMALLINT, std::shared_ptr<BoundColumn>>& columns() const;
+    std::uint64_t bound_column_count() const;
 
 private:
     explicit Statement(std::shared_ptr<Connection> connection);
@@ -58,6 +58,8 @@ private:
     int detect_row_status_width() const;
     void refill_storage();
     bool describe_column(SQLUSMALLINT column_number);
+    std::uint32_t fetched_count() const;
+    void record_row_status_width(int width);
 
     bool retired_ = false;
     std::shared_ptr<Connection> connection_;

@@ -68,6 +68,42 @@ struct Diagnostics {
     }
 };
 
+// "Chaos=<seed>": every number the driver reports may lie. The seed chooses the stretch of calls in
+// which lies are told ("ChaosFrom=", "ChaosCalls=" override it), how often ("ChaosRate=", percent) and
+// which lies, so that one seed always replays the same run. Lies are about numbers only: the driver
+// still writes nothing past the buffers it was given.
+class Chaos {
+public:
+    void start(const Settings& settings);
+    bool enabled() const { return enabled_; }
+    // One place where the driver may lie; counts towards the stretch.
+    bool lie();
+    std::uint64_t next();
+    std::uint64_t below(std::uint64_t bound) { return bound == 0 ? 0 : next() % bound; }
+
+    SQLULEN size(SQLULEN truth);
+    SQLLEN length(SQLLEN truth);
+    SQLSMALLINT small(SQLSMALLINT truth);
+    SQLSMALLINT type(SQLSMALLINT truth);
+    SQLULEN rows(SQLULEN truth, SQLULEN block);
+    int status_width(int truth);
+    // A return code other than the true one, or the true one.
+    SQLRETURN rc(SQLRETURN truth);
+
+private:
+    bool enabled_ = false;
+    std::uint64_t state_ = 0;
+    std::uint64_t calls_ = 0;
+    std::uint64_t from_ = 0;
+    std::uint64_t to_ = 0;
+    std::uint64_t rate_ = 0;
+};
+
+struct Diagnostics;
+// Where the driver reports a return code: under chaos it may report another, with made-up records
+// for the codes that promise some.
+SQLRETURN chaos_rc(Chaos& chaos, Diagnostics& diag, SQLRETURN truth);
+
 enum class Kind : std::uint32_t { env = 0x4b564531, dbc = 0x4b564432, stmt = 0x4b565333, desc = 0x4b564434 };
 
 struct Handle {
@@ -104,6 +140,7 @@ struct Dbc : Handle {
     SQLUINTEGER autocommit = SQL_AUTOCOMMIT_ON;
     long long disconnect_failures = 0;
     std::set<Stmt*> statements;
+    Chaos chaos;
 };
 
 // Whether a pointer handed in by the driver manager is one of ours and of the expected kind.

@@ -306,15 +306,15 @@ SQLRETURN get_info(Dbc* dbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bu
             // A driver that believes the length is a 32-bit integer writes two bytes past the SQLSMALLINT.
             *reinterpret_cast<SQLINTEGER*>(length) = static_cast<SQLINTEGER>(reported);
         else
-            *length = static_cast<SQLSMALLINT>(reported);
+            *length = dbc->chaos.small(static_cast<SQLSMALLINT>(reported));
     }
     if (faulty && s.fault("info_overrun") && buffer_length >= 0)
         overrun(value, static_cast<std::size_t>(buffer_length), s.get_int("OverrunBytes", 2));
     if (truncated) {
         dbc->diag.add("01004", 0, "String data, right truncated");
-        return finish(dbc, SQL_SUCCESS_WITH_INFO);
+        return chaos_rc(dbc->chaos, dbc->diag, finish(dbc, SQL_SUCCESS_WITH_INFO));
     }
-    return finish(dbc, SQL_SUCCESS);
+    return chaos_rc(dbc->chaos, dbc->diag, finish(dbc, SQL_SUCCESS));
 }
 
 SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCHAR* out, SQLSMALLINT out_max,
@@ -339,6 +339,7 @@ SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCH
     dbc->settings = merged;
     const Settings& s = dbc->settings;
     trace("  settings: %s", s.text().c_str());
+    dbc->chaos.start(s);
 
     // Stands in for a server that checks logins: the test tells the driver which login to accept and
     // where to record what it was handed.
@@ -389,7 +390,7 @@ SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCH
         if (s.fault("prompt_len_overrun"))
             *reinterpret_cast<SQLINTEGER*>(out_len) = static_cast<SQLINTEGER>(reported);
         else
-            *out_len = static_cast<SQLSMALLINT>(reported);
+            *out_len = dbc->chaos.small(static_cast<SQLSMALLINT>(reported));
     }
     if (s.fault("prompt_overrun") && out_max >= 0)
         overrun(out, static_cast<std::size_t>(out_max) * sizeof(SQLWCHAR), s.get_int("OverrunBytes", 2));
@@ -399,9 +400,9 @@ SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCH
     dbc->disconnect_failures = 0;
     if (truncated && out != nullptr) {
         dbc->diag.add("01004", 0, "String data, right truncated");
-        return finish(dbc, SQL_SUCCESS_WITH_INFO);
+        return chaos_rc(dbc->chaos, dbc->diag, finish(dbc, SQL_SUCCESS_WITH_INFO));
     }
-    return finish(dbc, SQL_SUCCESS);
+    return chaos_rc(dbc->chaos, dbc->diag, finish(dbc, SQL_SUCCESS));
 }
 
 SQLRETURN disconnect(Dbc* dbc) {
@@ -419,7 +420,7 @@ SQLRETURN disconnect(Dbc* dbc) {
     while (!dbc->statements.empty())
         free_statement(*dbc->statements.begin());
     dbc->connected = false;
-    return finish(dbc, SQL_SUCCESS);
+    return chaos_rc(dbc->chaos, dbc->diag, finish(dbc, SQL_SUCCESS));
 }
 
 SQLRETURN alloc_handle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {

@@ -472,12 +472,13 @@ SQLRETURN fetch(Stmt* st) {
     const long long number = ++st->fetches;
     const long long remaining = st->rows - st->next_row;
     const long long n = std::min<long long>(static_cast<long long>(st->array_size), std::max(0LL, remaining));
+    Chaos& chaos = st->dbc->chaos;
     if (st->rows_fetched != nullptr)
-        *st->rows_fetched = static_cast<SQLULEN>(n);
+        *st->rows_fetched = chaos.rows(static_cast<SQLULEN>(n), st->array_size);
     if (n == 0)
-        return finish(st, SQL_NO_DATA);
+        return chaos_rc(chaos, st->diag, finish(st, SQL_NO_DATA));
 
-    const int width = status_width(s, number);
+    const int width = chaos.status_width(status_width(s, number));
     bool any_truncated = false;
     for (long long r = 0; r < n; ++r) {
         const long long row = st->next_row + r;
@@ -509,7 +510,7 @@ SQLRETURN fetch(Stmt* st) {
             if (s.has("Ind" + n_col))
                 length = static_cast<SQLLEN>(s.get_int("Ind" + n_col, 0));
             if (indicator != nullptr)
-                *indicator = length;
+                *indicator = chaos.length(length);
         }
         if (st->row_status != nullptr)
             write_width(st->row_status, static_cast<std::size_t>(r), width,
@@ -534,9 +535,9 @@ SQLRETURN fetch(Stmt* st) {
     st->next_row += n;
     if (any_truncated) {
         st->diag.add("01004", 0, "String data, right truncated");
-        return finish(st, SQL_SUCCESS_WITH_INFO);
+        return chaos_rc(chaos, st->diag, finish(st, SQL_SUCCESS_WITH_INFO));
     }
-    return finish(st, SQL_SUCCESS);
+    return chaos_rc(chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
 SQLRETURN prepare(Stmt* st, const std::string& text) {
@@ -590,18 +591,19 @@ SQLRETURN describe_col(Stmt* st, SQLUSMALLINT number, SQLWCHAR* name, SQLSMALLIN
     const std::string n = std::to_string(number);
     SQLLEN full = 0;
     const bool truncated = put_wide_chars(c.name, name, name_max, &full);
+    Chaos& chaos = st->dbc->chaos;
     if (name_length != nullptr) {
         const long long reported = s.has("NameLen" + n) ? s.get_int("NameLen" + n, 0) : full;
-        *name_length = static_cast<SQLSMALLINT>(reported);
+        *name_length = chaos.small(static_cast<SQLSMALLINT>(reported));
     }
     if (type != nullptr)
-        *type = c.type;
+        *type = chaos.type(c.type);
     if (size != nullptr)
-        *size = c.size;
+        *size = chaos.size(c.size);
     if (digits != nullptr)
-        *digits = c.digits;
+        *digits = chaos.small(c.digits);
     if (nullable != nullptr)
-        *nullable = c.nullable;
+        *nullable = chaos.small(c.nullable);
     // "DescribeOverrun<i>=name|namelen|type|size|digits|nullable": one output of that column written too
     // wide.
     const std::string what = upper(s.get("DescribeOverrun" + n));
@@ -620,9 +622,9 @@ SQLRETURN describe_col(Stmt* st, SQLUSMALLINT number, SQLWCHAR* name, SQLSMALLIN
         overrun(nullable + 1, bytes);
     if (truncated && name != nullptr) {
         st->diag.add("01004", 0, "String data, right truncated");
-        return finish(st, SQL_SUCCESS_WITH_INFO);
+        return chaos_rc(chaos, st->diag, finish(st, SQL_SUCCESS_WITH_INFO));
     }
-    return finish(st, SQL_SUCCESS);
+    return chaos_rc(chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
 SQLRETURN col_attribute(Stmt* st, SQLUSMALLINT number, SQLUSMALLINT field, SQLPOINTER text, SQLSMALLINT max,
@@ -687,8 +689,8 @@ SQLRETURN col_attribute(Stmt* st, SQLUSMALLINT number, SQLUSMALLINT field, SQLPO
     }
     if (value) {
         if (numeric != nullptr)
-            *numeric = *value;
-        return finish(st, SQL_SUCCESS);
+            *numeric = st->dbc->chaos.length(*value);
+        return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
     }
     SQLLEN full = 0;
     const bool truncated = wide ? put_wide_bytes(*string, text, max, &full)
@@ -724,7 +726,7 @@ SQLRETURN set_stmt_attr(Stmt* st, SQLINTEGER attribute, SQLPOINTER value) {
         // Attributes a forward-only, read-only test driver has no use for are accepted and forgotten.
         break;
     }
-    return finish(st, SQL_SUCCESS);
+    return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
 SQLRETURN get_stmt_attr(Stmt* st, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER* length) {
@@ -793,19 +795,19 @@ SQLRETURN bind_col(Stmt* st, SQLUSMALLINT number, SQLSMALLINT c_type, SQLPOINTER
     b.buffer_length = buffer_length;
     b.indicator = indicator;
     st->bindings[number] = b;
-    return finish(st, SQL_SUCCESS);
+    return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
 SQLRETURN free_stmt(Stmt* st, SQLUSMALLINT option) {
     st->diag.reset();
     switch (option) {
     case SQL_CLOSE:
-        return close_cursor(st, false);
+        return chaos_rc(st->dbc->chaos, st->diag, close_cursor(st, false));
     case SQL_UNBIND:
         st->bindings.clear();
-        return finish(st, SQL_SUCCESS);
+        return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
     case SQL_RESET_PARAMS:
-        return finish(st, SQL_SUCCESS);
+        return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
     case SQL_DROP:
         free_statement(st);
         return SQL_SUCCESS;
@@ -930,14 +932,14 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLPrepareW(SQLHSTMT handle, SQLWCHAR* text
     if (rc != SQL_SUCCESS)
         return rc;
     INJECT("SQLPrepareW");
-    return rc;
+    return chaos_rc(st->dbc->chaos, st->diag, rc);
 }
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT handle) {
     STMT_OR_INVALID(handle);
     trace("SQLExecute");
     INJECT("SQLExecute");
-    return execute(st);
+    return chaos_rc(st->dbc->chaos, st->diag, execute(st));
 }
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT handle, SQLWCHAR* text, SQLINTEGER length) {
@@ -959,10 +961,10 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT handle, SQLSMALLI
     if (!st->prepared)
         return fail(st, "HY010", "Function sequence error");
     if (count != nullptr)
-        *count = static_cast<SQLSMALLINT>(st->columns.size());
+        *count = st->dbc->chaos.small(static_cast<SQLSMALLINT>(st->columns.size()));
     if (st->settings.fault("numcols_overrun") && count != nullptr)
         overrun(count + 1, st->settings.get_int("OverrunBytes", 2));
-    return finish(st, SQL_SUCCESS);
+    return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLRowCount(SQLHSTMT handle, SQLLEN* count) {
@@ -971,8 +973,8 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLRowCount(SQLHSTMT handle, SQLLEN* count)
     INJECT("SQLRowCount");
     st->diag.reset();
     if (count != nullptr)
-        *count = static_cast<SQLLEN>(st->settings.get_int("RowCount", -1));
-    return finish(st, SQL_SUCCESS);
+        *count = st->dbc->chaos.length(static_cast<SQLLEN>(st->settings.get_int("RowCount", -1)));
+    return chaos_rc(st->dbc->chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT handle, SQLUSMALLINT number, SQLWCHAR* name,

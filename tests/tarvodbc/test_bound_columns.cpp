@@ -1,4 +1,7 @@
 #include "bound_column.h"
+#include "connection.h"
+#include "odbc_test_registration.h"
+#include "statement.h"
 
 #include <gtest/gtest.h>
 
@@ -118,39 +121,75 @@ TEST(MakeBoundColumn, UnsupportedTypesNameTheColumnAndType) {
     EXPECT_EQ(bug_text(described(SQL_BIGINT, 19, true)), "Expected bigint column_size=20");
 }
 
-TEST(BoundColumn, ResizeToTheSameCountOnlyRefills) {
+// The binding operations belong to the statement, so these go through one, on the fault driver.
+class BoundColumnInStatement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection_ = Connection::create();
+        connection_->connect(fault_connection_string());
+    }
+    void TearDown() override {
+        connection_->disconnect();
+        connection_->retire();
+    }
+    std::shared_ptr<Statement> executed(const std::string& query) {
+        auto statement = Statement::create(connection_);
+        statement->prepare(query);
+        statement->execute();
+        return statement;
+    }
+    std::shared_ptr<Connection> connection_;
+};
+
+struct CaptureText : WhichVisit {
+    const unsigned char* values = nullptr;
+    void visit_text(const ColumnDescription&, const unsigned char* v, std::size_t, const SQLLEN*) override {
+        values = v;
+    }
+};
+
+TEST_F(BoundColumnInStatement, ResizeToTheSameCountOnlyRefills) {
+    const char* query = "Col1=COL:VARCHAR:10;Rows=0;";
     auto column = std::make_shared<BoundColumn_narrow_text>(described(SQL_VARCHAR, 10));
-    column->resize(100);
-    EXPECT_NO_THROW(column->check_overrun());
-    struct Capture : WhichVisit {
-        const unsigned char* values = nullptr;
-        void visit_text(const ColumnDescription&, const unsigned char* v, std::size_t,
-                        const SQLLEN*) override {
-            values = v;
-        }
-    } first, second;
-    column->visit(first);
-    std::memset(const_cast<unsigned char*>(first.values), 'z', 11 * 100);
-    column->resize(100);
+    CaptureText first, second;
+    {
+        auto statement = executed(query);
+        statement->associate_column(1, column);
+        statement->bind(100 * (11 + 8 + 10));
+        ASSERT_EQ(statement->rows_per_block(), 100u);
+        column->visit(first);
+        std::memset(const_cast<unsigned char*>(first.values), 'z', 11 * 100);
+        statement->reset();
+        statement->retire();
+    }
+    auto statement = executed(query);
+    statement->associate_column(1, column);
+    statement->bind(100 * (11 + 8 + 10));
     column->visit(second);
     EXPECT_EQ(first.values, second.values);
     EXPECT_EQ(second.values[0], 0xFE);
-    // Writing the guard element, one past the block, is detected.
-    const_cast<unsigned char*>(second.values)[11 * 100] = 0;
-    EXPECT_THROW(column->check_overrun(), LibraryBug);
+    EXPECT_EQ(second.values[11 * 100 - 1], 0xFE);
+    statement->reset();
+    statement->retire();
 }
 
-TEST(BoundColumn, BelongsToOneStatementAtATime) {
+TEST_F(BoundColumnInStatement, BelongsToOneStatementAtATime) {
     auto column = make_bound_column(described(SQL_INTEGER));
-    const auto* first = reinterpret_cast<const Statement*>(0x1000);
-    const auto* second = reinterpret_cast<const Statement*>(0x2000);
-    column->associate(first);
+    auto first = executed("Col1=COL:INTEGER:10;Rows=1;");
+    auto second = executed("Col1=COL:INTEGER:10;Rows=1;");
+    first->associate_column(1, column);
+    EXPECT_EQ(column->statement(), first.get());
     try {
-        column->associate(second);
+        second->associate_column(1, column);
         ADD_FAILURE() << "associated twice";
     } catch (const LibraryBug& bug) {
         EXPECT_EQ(bug.message(), "Column already associated");
     }
-    column->associate(nullptr);
-    EXPECT_NO_THROW(column->associate(second));
+    first->reset();
+    EXPECT_EQ(column->statement(), nullptr);
+    EXPECT_NO_THROW(second->associate_column(1, column));
+    EXPECT_EQ(column->statement(), second.get());
+    second->reset();
+    for (auto* statement : {first.get(), second.get()})
+        statement->retire();
 }

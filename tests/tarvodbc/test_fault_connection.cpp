@@ -185,6 +185,11 @@ TEST_F(FaultConnection, PromptingConnectThroughTheDriverManager) {
         const Outcome outcome = outcome_of([&] { connection->connect_with_prompt(); });
         EXPECT_EQ(outcome.type, c.type);
         EXPECT_EQ(outcome.text, c.text);
+        // The driver had connected; a refused answer must not leave that connection open.
+        EXPECT_FALSE(connection->is_connected());
+        unsetenv("KAVEL_FAULT_SETTINGS");
+        EXPECT_EQ(outcome_of([&] { connection->connect_with_prompt(); }).type, "none") << "second attempt";
+        EXPECT_TRUE(connection->is_connected());
     }
     setenv("KAVEL_FAULT_SETTINGS", "Fault=prompt_null_len", 1);
     auto no_string = fresh();
@@ -210,4 +215,47 @@ TEST(FaultConnectionCleanUp, FailedDisconnectInDestructionIsReportedNotThrown) {
         "messages while running SQLDisconnect\n   #0: HY000:0:still busy\n(.|\n)*SERIOUS BUG: exception "
         "thrown "
         "while freeing connection handle Driver Error");
+}
+
+TEST_F(FaultConnection, FollowUpFailureWhoseDisconnectFailsLeavesTheConnectionOpen) {
+    // The quote-character query fails after the driver connected, and so does the first disconnect:
+    // the connection must still count as open, so that the caller's disconnect and retire close it.
+    auto connection = fresh();
+    const Outcome outcome = outcome_of([&] {
+        connection->connect(fault_connection_string(
+            "Fault=info_rc,disconnect_error;InfoType=29;Msg1=no quote;DisconnectFailures=1"));
+    });
+    EXPECT_EQ(outcome.type, "DriverError");
+    EXPECT_NE(outcome.text.find("while running SQLGetInfoW"), std::string::npos) << outcome.text;
+    EXPECT_TRUE(connection->is_connected());
+    EXPECT_EQ(outcome_of([&] { connection->disconnect(); }).type, "none");
+    EXPECT_FALSE(connection->is_connected());
+    EXPECT_EQ(outcome_of([&] { connection->retire(); }).type, "none");
+}
+
+TEST_F(FaultConnection, FollowUpFailureClosesTheConnectionForTheNextAttempt) {
+    auto connection = fresh();
+    EXPECT_EQ(outcome_of([&] {
+                  connection->connect(fault_connection_string("Fault=info_rc;InfoType=29;Msg1=no quote"));
+              }).type,
+              "DriverError");
+    EXPECT_FALSE(connection->is_connected());
+    connection->connect(fault_connection_string());
+    EXPECT_TRUE(connection->is_connected());
+}
+
+TEST(FaultConnectionCleanUp, UnreadableDiagnosticsInDestructionAreReportedNotThrown) {
+    // A 32767-character message cannot be read: its buffer length would not fit SQLSMALLINT. The
+    // destructor must report that and go on, not let it escape into terminate.
+    EXPECT_EXIT(
+        {
+            {
+                auto connection = Connection::create();
+                connection->connect(fault_connection_string("Fault=disconnect_error;MsgLen1=32767"));
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "SERIOUS BUG: exception thrown while disconnecting bad numeric conversion: positive overflow\n"
+        "SERIOUS BUG: exception thrown while freeing connection handle Driver Error");
 }

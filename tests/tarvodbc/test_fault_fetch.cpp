@@ -61,7 +61,7 @@ TEST_F(FaultFetch, ValuesArriveThroughTheDriverManager) {
     EXPECT_EQ(dump("Col1=ID:INTEGER:10;Col2=NAME:VARCHAR:50;Col3=FLAG:BIT:1;Rows=3;"
                    "Val1=7|~|-2;Val2=a,b|~|plain;Val3=1|0|~;"),
               "7,\"a,b\",true\n,,false\n-2,plain,\n");
-    EXPECT_EQ(connection_->row_status_width, 1);
+    EXPECT_EQ(connection_->row_status_width(), 1);
 }
 
 TEST_F(FaultFetch, IndicatorAndValueRulesNameTheColumn) {
@@ -113,7 +113,7 @@ TEST_F(FaultFetch, DriverFailuresNameTheCall) {
 
 TEST_F(FaultFetch, WideRowStatusIsAcceptedWhileItStaysTheSame) {
     EXPECT_EQ(dump("Col1=ID:INTEGER:10;Rows=25;StatusWidth=4;", 100000, 10).size(), 25u * 2 + 16);
-    EXPECT_EQ(connection_->row_status_width, 2);
+    EXPECT_EQ(connection_->row_status_width(), 2);
     // Held by the connection: a later statement must look the same.
     EXPECT_EQ(error_of([&] { dump("Col1=ID:INTEGER:10;Rows=5;StatusWidth=2;"); }),
               "Detected inconsistent overruns for row_status");
@@ -121,7 +121,7 @@ TEST_F(FaultFetch, WideRowStatusIsAcceptedWhileItStaysTheSame) {
 
 TEST_F(FaultFetch, EightByteRowStatusAndAChangeBetweenFetches) {
     dump("Col1=ID:INTEGER:10;Rows=30;StatusWidth=8;", 100000, 10);
-    EXPECT_EQ(connection_->row_status_width, 3);
+    EXPECT_EQ(connection_->row_status_width(), 3);
     auto other = Connection::create();
     other->connect(fault_connection_string());
     auto statement = Statement::create(other);

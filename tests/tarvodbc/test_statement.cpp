@@ -153,7 +153,7 @@ TEST_F(SqliteStatement, PartialLastBlockThenFalse) {
     while (statement->fetch())
         sizes.push_back(statement->rows_fetched());
     EXPECT_EQ(sizes, (std::vector<std::uint32_t>{20, 20, 10}));
-    EXPECT_EQ(connection_->row_status_width, 1);
+    EXPECT_EQ(connection_->row_status_width(), 1);
     finish(*statement);
 }
 

@@ -11,6 +11,7 @@ class bad_alloc_bytes : public std::bad_alloc {
 public:
     explicit bad_alloc_bytes(std::uint64_t bytes) noexcept : bytes_(bytes) {}
     std::uint64_t bytes() const noexcept { return bytes_; }
+    const char* what() const noexcept override { return "bad allocation"; }
 
 private:
     std::uint64_t bytes_;
