@@ -4,6 +4,7 @@
 #include "json_settings.h"
 #include "long_interval_timer.h"
 #include "sample_database.h"
+#include "scrollbar_vertical_wheel.h"
 #include "temp_folder.h"
 #include "test_files.h"
 #include "ui_window_export_esg.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -713,6 +715,138 @@ TEST_F(MainWindowTest, ThisTaskExportsRecentThroughTheWorkerThreadAndQuitJoinsIt
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.export_thread().isFinished());
     EXPECT_TRUE(window.worker().cancel_requested());
+}
+
+} // namespace
+
+namespace {
+
+// ---- the tray icon and the error pane ----
+
+bool shows(const QSystemTrayIcon& tray, const QIcon& icon) {
+    return tray.icon().cacheKey() == icon.cacheKey();
+}
+
+class TrayTest : public MainWindowTest {
+protected:
+    // Runs one kind for the displayed task and waits until the worker is done with it.
+    void run_and_wait(Window_ExportEsg& window, QPushButton* button, ExportKind kind) {
+        QSignalSpy finished(&window.worker(), &ExportEsg_Worker::notify_finished);
+        button->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 60000));
+        ASSERT_EQ(finished.takeFirst().at(0).toInt(), kind);
+    }
+};
+
+TEST_F(TrayTest, ARunWithoutErrorsSpinsAndReturnsToTheBaseIconWithinATick) {
+    TempFolder folder;
+    const fs::path database =
+        make_sample_database(folder.path(), 300, 4, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    TaskSpec task;
+    task.primary_odbc = sqlite_connection_string(database);
+    task.output_folder = folder.path().string();
+    write_config(config_json({task}));
+    Window_ExportEsg& window = open_window();
+    EXPECT_TRUE(shows(window.tray_icon(), window.base_icon()));
+
+    // Every icon the animation shows during the run is a spin frame (or the base icon that ends the list).
+    std::set<qint64> allowed;
+    for (const QIcon& frame : window.spin_frames())
+        allowed.insert(frame.cacheKey());
+    int foreign = 0;
+    QObject::connect(&window.animation_timer(), &QTimer::timeout, &window, [&] {
+        if (window.worker().is_running() && allowed.count(window.tray_icon().icon().cacheKey()) == 0)
+            ++foreign;
+    });
+    run_and_wait(window, form().buttonUpdateRecent_one, Recent);
+    EXPECT_TRUE(window.animation_timer().isActive()) << "the run started the animation";
+    QTest::qWait(700);
+    EXPECT_EQ(foreign, 0);
+    EXPECT_TRUE(shows(window.tray_icon(), window.base_icon()));
+    EXPECT_FALSE(window.animation_timer().isActive());
+    EXPECT_FALSE(window.progress_timer().isActive());
+    EXPECT_TRUE(prompts_.tray_messages.empty());
+    EXPECT_EQ(form().labelProgress->text(), window.worker().status_text());
+}
+
+TEST_F(TrayTest, ErrorsShowOneBalloonBlinkRedAndClearBackToTheBaseIcon) {
+    TaskSpec task;
+    task.primary_odbc = "Driver={No Such Driver};Database=/nowhere;";
+    task.archive_odbc = "Driver={No Such Driver};Database=/elsewhere;";
+    task.output_folder = "/tmp";
+    write_config(config_json({task}));
+    Window_ExportEsg& window = open_window();
+
+    run_and_wait(window, form().buttonUpdateRecent_one, Recent);
+    QTest::qWait(50);
+    window.slotProgress();
+    ASSERT_EQ(prompts_.tray_messages.size(), 1u);
+    EXPECT_EQ(prompts_.tray_messages[0].first, QStringLiteral("Kavel : Errors updating exported files"));
+    EXPECT_EQ(prompts_.tray_messages[0].second, QStringLiteral("Please click the X icon to see the errors"));
+    EXPECT_EQ(form().labelErrors->text(), QStringLiteral("1 Errors:"));
+    EXPECT_TRUE(form().textErrors->toPlainText().contains(QStringLiteral("Triggering task 1 (Recent)")))
+        << form().textErrors->toPlainText().toStdString();
+
+    // The icon blinks between red and normal while errors wait, with no run at work.
+    std::set<qint64> icons;
+    for (int tick = 0; tick < 4; ++tick) {
+        window.slotAnimate();
+        icons.insert(window.tray_icon().icon().cacheKey());
+    }
+    EXPECT_EQ(icons, (std::set<qint64>{window.red_frames().at(0).cacheKey(), window.base_icon().cacheKey()}));
+    EXPECT_TRUE(window.animation_timer().isActive());
+
+    // More errors, no second balloon.
+    run_and_wait(window, form().buttonUpdateArchive_one, Archive);
+    QTest::qWait(50);
+    window.slotProgress();
+    EXPECT_EQ(form().labelErrors->text(), QStringLiteral("2 Errors:"));
+    EXPECT_EQ(prompts_.tray_messages.size(), 1u);
+
+    // Cleared while idle: the pane empties and the next tick restores the base icon.
+    form().buttonClearErrors->click();
+    EXPECT_EQ(form().labelErrors->text(), QStringLiteral("0 Errors:"));
+    EXPECT_TRUE(form().textErrors->toPlainText().isEmpty());
+    window.slotAnimate();
+    EXPECT_TRUE(shows(window.tray_icon(), window.base_icon()));
+    EXPECT_FALSE(window.animation_timer().isActive());
+
+    // After clearing, new errors announce themselves again.
+    run_and_wait(window, form().buttonUpdateRecent_one, Recent);
+    QTest::qWait(50);
+    window.slotProgress();
+    EXPECT_EQ(prompts_.tray_messages.size(), 2u);
+}
+
+TEST(ErrorView, IsReadOnlyWithTheWheelAwareScrollBarAndAFixedFont) {
+    QPlainTextEdit view;
+    utils::setup_error_view(&view);
+    EXPECT_TRUE(view.isReadOnly());
+    EXPECT_TRUE(view.tabChangesFocus());
+    EXPECT_FALSE(view.isUndoRedoEnabled());
+    EXPECT_NE(qobject_cast<utils::QScrollBar_Vertical_Wheel*>(view.verticalScrollBar()), nullptr);
+    EXPECT_EQ(view.font().pointSize(), 10);
+    EXPECT_EQ(view.font().styleHint(), QFont::Monospace);
+    EXPECT_DOUBLE_EQ(view.tabStopDistance(),
+                     3 * QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('x')));
+}
+
+TEST(ErrorView, WheelStepsFollowTheBarHeight) {
+    utils::QScrollBar_Vertical_Wheel bar;
+    bar.scale_by_line_height = false;
+    bar.setSingleStep(10);
+    struct Case {
+        int height;
+        int lines;
+    };
+    for (const Case c : {Case{79, 1}, Case{80, 2}, Case{159, 2}, Case{160, 3}, Case{319, 3}, Case{320, 0}}) {
+        bar.resize(12, c.height);
+        EXPECT_EQ(bar.lines_per_notch(), c.lines) << c.height;
+    }
+    bar.scale_by_line_height = true;
+    bar.step_factor = 2.0;
+    bar.resize(12, 159);
+    EXPECT_EQ(bar.lines_per_notch(), 1) << "the step counts lines of the font when scaled";
 }
 
 } // namespace
