@@ -758,8 +758,13 @@ TEST_F(TrayTest, ARunWithoutErrorsSpinsAndReturnsToTheBaseIconWithinATick) {
         if (window.worker().is_running() && allowed.count(window.tray_icon().icon().cacheKey()) == 0)
             ++foreign;
     });
+    // Connected after the window's own slot, so it sees what the start of a run did.
+    bool animating_at_start = false;
+    QObject::connect(&window.worker(), &ExportEsg_Worker::notify_start, &window,
+                     [&] { animating_at_start = window.animation_timer().isActive(); });
     run_and_wait(window, form().buttonUpdateRecent_one, Recent);
-    EXPECT_TRUE(window.animation_timer().isActive()) << "the run started the animation";
+    QTest::qWait(20);
+    EXPECT_TRUE(animating_at_start) << "the run started the animation";
     QTest::qWait(700);
     EXPECT_EQ(foreign, 0);
     EXPECT_TRUE(shows(window.tray_icon(), window.base_icon()));
