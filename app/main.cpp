@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
         int code = 0;
         {
             export_esg::MainResources resources(argc, argv);
+            if (resources.already_running())
+                return 0;
             code = QApplication::exec();
             resources.shutdown();
         }

@@ -8,6 +8,7 @@
 #include "long_path_check.h"
 #include "odbc_errors.h"
 #include "platform.h"
+#include "single_instance.h"
 #include "ui_language.h"
 #include "user_prompts.h"
 #include "version_info.h"
@@ -45,6 +46,14 @@ MainResources::MainResources(int& argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(VersionInfo::product_name));
     QDir::setCurrent(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
 
+    single_instance_ = new SingleInstance(QString::fromStdString(utils::json::settings_folder().string()));
+    single_instance_->setParent(this);
+    if (!single_instance_->acquire(show_requested(argc, argv))) {
+        already_running_ = true;
+        shutdown_done_ = true; // nothing was started that shutdown would end
+        return;
+    }
+
     const QString crash_folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/crashes");
     QDir().mkpath(crash_folder);
@@ -76,6 +85,8 @@ MainResources::MainResources(int& argc, char** argv) {
     tarvodbc::start_environment();
     QApplication::setQuitOnLastWindowClosed(false);
     window_ = std::make_unique<Window_ExportEsg>();
+    connect(single_instance_, &SingleInstance::notify_show_requested, window_.get(),
+            &Window_ExportEsg::slotShow);
     watch_termination_requests();
     if (show_requested(argc, argv))
         window_->show();

@@ -7,6 +7,10 @@
 class QSocketNotifier;
 
 namespace export_esg {
+class SingleInstance;
+}
+
+namespace export_esg {
 
 class Window_ExportEsg;
 
@@ -21,6 +25,8 @@ public:
     ~MainResources() override;
 
     Window_ExportEsg* window() const { return window_.get(); }
+    // Another start of the program runs for this user: it was told, and this one does nothing more.
+    bool already_running() const { return already_running_; }
     bool shutdown_done() const { return shutdown_done_; }
 
 public slots:
@@ -31,6 +37,8 @@ private:
     void watch_termination_requests();
 
     bool shutdown_done_ = false;
+    bool already_running_ = false;
+    SingleInstance* single_instance_ = nullptr;
     std::unique_ptr<Window_ExportEsg> window_;
     QSocketNotifier* termination_notifier_ = nullptr;
 };

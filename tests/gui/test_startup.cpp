@@ -1,14 +1,21 @@
 #include "prompt_recorder.h"
 
+#include "child_process.h"
 #include "environment.h"
 #include "error_console.h"
 #include "export_worker.h"
+#include "json_settings.h"
 #include "main_resources.h"
+#include "single_instance.h"
+#include "temp_folder.h"
+#include "test_files.h"
+#include "test_paths.h"
 #include "ui_language.h"
 #include "window_export_esg.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QThread>
@@ -18,9 +25,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
+
+#include <sys/wait.h>
 #include <vector>
 
 using namespace export_esg;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -207,6 +218,54 @@ TEST_F(StartupTest, ChosenLanguageIsSavedOnlyWhenAsked) {
     EXPECT_EQ(common_settings().value(QStringLiteral("UI-Language")).toString(), QStringLiteral("sv"));
     language.setLanguage(QString(), false);
     EXPECT_EQ(language.locale(), QLocale::system());
+}
+
+} // namespace
+
+namespace {
+
+// ---- one program per user ----
+
+int wait_while_serving_events(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        QTest::qWait(10);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1000;
+}
+
+TEST(SingleInstance, ASecondStartTellsTheFirstToShowAndEnds) {
+    const QString folder = QString::fromStdString(utils::json::settings_folder().string());
+    SingleInstance first(folder);
+    ASSERT_TRUE(first.acquire(false));
+    QSignalSpy shown(&first, &SingleInstance::notify_show_requested);
+    TempFolder logs;
+    EXPECT_EQ(wait_while_serving_events(start_program(test_paths::program, {"--show"}, logs / "second.log")),
+              0)
+        << read_file(logs / "second.log");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 3000));
+    // Without "--show" the first is only told that somebody tried.
+    EXPECT_EQ(wait_while_serving_events(start_program(test_paths::program, {}, logs / "third.log")), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST(SingleInstance, ALockLeftByAKilledProgramDoesNotBlockTheNextStart) {
+    const fs::path folder = utils::json::settings_folder();
+    TempFolder logs;
+    const pid_t pid = start_program(test_paths::program, {}, logs / "first.log");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(folder / "kavel_export_esg.socket"); }, 30000))
+        << read_file(logs / "first.log");
+    QTest::qWait(200);
+    kill(pid, SIGKILL);
+    EXPECT_EQ(wait_for(pid), -SIGKILL);
+    ASSERT_TRUE(fs::exists(folder / "kavel_export_esg.lock"));
+    SingleInstance next(QString::fromStdString(folder.string()));
+    EXPECT_TRUE(next.acquire(false));
 }
 
 } // namespace
