@@ -16,12 +16,13 @@ bool ErrorReportHub::has_listener() const {
     return isSignalConnected(QMetaMethod::fromSignal(&ErrorReportHub::signal_err));
 }
 
+// Standard error always gets the text too: it is the log of a program started by the desktop
+// session or a service manager, read long after the console window was closed.
 void report_error(const QString& text) {
     ErrorReportHub* hub = ErrorReportHub::instance();
     if (hub->has_listener())
         emit hub->signal_err(text);
-    else
-        std::cerr << text.toStdString() << std::endl;
+    std::cerr << text.toStdString() << std::endl;
 }
 
 } // namespace utils

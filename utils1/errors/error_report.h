@@ -6,8 +6,8 @@
 namespace utils {
 
 // Where report_error sends its texts. The error console listens with a queued connection, so a
-// report from any thread is shown on the interface thread. Without a listener (the command-line
-// runner) reports go to the standard error stream.
+// report from any thread is shown on the interface thread. Every report also goes to the standard
+// error stream, the only place the command-line runner has.
 class ErrorReportHub : public QObject {
     Q_OBJECT
 
