@@ -7,6 +7,7 @@
 #include "json_settings.h"
 #include "multiline_input_dialog.h"
 #include "odbc_test_registration.h"
+#include "postgres_test_server.h"
 #include "sample_database.h"
 #include "temp_folder.h"
 #include "test_files.h"
@@ -15,17 +16,22 @@
 #include "window_export_esg.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
 
 using namespace export_esg;
 namespace fs = std::filesystem;
@@ -407,6 +413,75 @@ TEST_F(SourceDialogsTest, DataSourceChooserPicksTheSqliteSourceAndConnects) {
     connection->connect(stored);
     connection->disconnect();
     connection->retire();
+}
+
+// The keyword/value pairs of a connection string without braces.
+std::map<std::string, std::string> keywords_of(const std::string& connection_string) {
+    std::map<std::string, std::string> pairs;
+    std::istringstream parts(connection_string);
+    for (std::string part; std::getline(parts, part, ';');) {
+        const std::size_t eq = part.find('=');
+        if (eq != std::string::npos)
+            pairs[part.substr(0, eq)] = part.substr(eq + 1);
+    }
+    return pairs;
+}
+
+TEST_F(SourceDialogsTest, PostgresqlWithAPasswordThroughBothOdbcWays) {
+    if (!PostgresTestServer::available())
+        GTEST_SKIP() << "no PostgreSQL test server (tools/run-tests starts one)";
+    PostgresTestServer::run_sql("DROP TABLE IF EXISTS source; CREATE TABLE source (id integer); "
+                                "INSERT INTO source VALUES (1), (2), (3);");
+    const std::string connection_string = PostgresTestServer::connection_string();
+    const std::map<std::string, std::string> pairs = keywords_of(connection_string);
+    ASSERT_EQ(pairs.count("Pwd"), 1u);
+    open_window(one_task_config(source_json(""), source_json("")));
+    const QString success =
+        QStringLiteral("<html><body>Success!<br>Found 3 event(s) in database.</body></html>");
+
+    // The connection string way, first with a wrong password.
+    std::string wrong = connection_string;
+    wrong.replace(wrong.find(pairs.at("Pwd")), pairs.at("Pwd").size(), "not-the-password");
+    prompts_.multiline_answers = {QString::fromStdString(wrong), QString::fromStdString(connection_string)};
+    window_->slotSetPrimaryConnectionString();
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_TRUE(prompts_.boxes[0].text.contains(QStringLiteral("password authentication failed")))
+        << prompts_.boxes[0].text.toStdString();
+    EXPECT_EQ(prompts_.boxes[1].text, use_anyway);
+    EXPECT_TRUE(stored_source("primary").value(QStringLiteral("odbc_string")).toString().isEmpty());
+    window_->slotSetPrimaryConnectionString();
+    ASSERT_EQ(prompts_.boxes.size(), 3u);
+    EXPECT_EQ(prompts_.boxes[2].text, success);
+
+    // The data-source chooser: a driver, the login in its own fields, the rest as keywords.
+    prompts_.boxes.clear();
+    prompts_.dialog_answers.push_back([&pairs](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("radioDriver"))->setChecked(true);
+        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("comboDriver"));
+        drivers->setCurrentIndex(drivers->findText(QString::fromUtf8(postgres_driver_name)));
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineUser"))
+            ->setText(QString::fromStdString(pairs.at("Uid")));
+        dialog.findChild<QLineEdit*>(QStringLiteral("linePassword"))
+            ->setText(QString::fromStdString(pairs.at("Pwd")));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableKeywords"));
+        auto* add = dialog.findChild<QPushButton*>(QStringLiteral("buttonAddKeyword"));
+        for (const char* keyword : {"Server", "Port", "Database"}) {
+            add->click();
+            const int row = table->rowCount() - 1;
+            table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(keyword)));
+            table->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(pairs.at(keyword))));
+        }
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
+    });
+    window_->slotSetPrimaryODBC();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, success);
+    EXPECT_TRUE(stored_source("primary")
+                    .value(QStringLiteral("odbc_string"))
+                    .toString()
+                    .contains(QStringLiteral("PostgreSQL Unicode")));
+    PostgresTestServer::run_sql("DROP TABLE source;");
 }
 
 // ---- clearing ----
