@@ -180,6 +180,18 @@ void ExportEsg_Worker::clear_kind_error(const Task& task, int kind) {
     }
 }
 
+void ExportEsg_Worker::clear_general_error(const Task& task, int domain) {
+    if (domain < 0 || domain > 1)
+        throw std::logic_error("REPORT_TO_BRENN: invalid non-trigger domain");
+    std::lock_guard guard(error_lock_);
+    for (TaskErrors& entry : error_table_) {
+        if (entry.task == task && !entry.general_slots[domain].isEmpty()) {
+            entry.general_slots[domain].clear();
+            rebuild_summary();
+        }
+    }
+}
+
 namespace {
 
 // Appends the non-empty slots of an entry, general ones first; returns how many.

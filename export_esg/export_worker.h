@@ -58,6 +58,9 @@ public:
     void record_trigger_error(const Task& task, int kind, const QString& text, const QString& title);
     void record_general_error(const Task& task, int domain, const QString& text);
     void clear_kind_error(const Task& task, int kind);
+    // Empties the general slot of every entry of the task, as when the index that an error asked
+    // for has been added.
+    void clear_general_error(const Task& task, int domain);
     QString task_error_text(const Task& task) const;
 
     // Runs one kind for every task of the snapshot; every failure is recorded, nothing is thrown.

@@ -143,11 +143,34 @@ void Connection::connect(const std::string& connection_string) {
 
 void Connection::connect_with_prompt(void* parent_window) {
     check_not_retired();
+    // A driver manager without a dialog of its own would connect to its default data source
+    // without asking anyone; the program's windows bring a chooser for that case.
+    if (const utils::platform::DataSourceChooser& chooser = utils::platform::data_source_chooser()) {
+        const std::optional<std::string> completed =
+            chooser(parent_window, [this](const std::string& connection_string) {
+                driver_connect_completed(nullptr, connection_string, SQL_DRIVER_NOPROMPT);
+                return connection_string_;
+            });
+        if (!completed) {
+            if (connected_)
+                disconnect();
+            throw LibraryError("Could not connect to database (SQL_NO_DATA)");
+        }
+        return;
+    }
+    void* window = parent_window != nullptr ? parent_window : utils::platform::desktop_window_handle();
+    driver_connect_completed(window, {}, SQL_DRIVER_PROMPT);
+}
+
+void Connection::driver_connect_completed(void* window, const std::string& input, SQLUSMALLINT completion) {
     GuardedWideText completed(2048);
     GuardedValue<SQLSMALLINT> length_out;
-    void* window = parent_window != nullptr ? parent_window : utils::platform::desktop_window_handle();
-    const SQLRETURN rc = SQLDriverConnectW(handle_.value(), window, nullptr, 0, as_sqlwchar(completed.data()),
-                                           completed.declared_length(), length_out.ptr(), SQL_DRIVER_PROMPT);
+    boost::numeric_cast<SQLSMALLINT>(input.size());
+    std::u16string wide = to_utf16(input);
+    const SQLRETURN rc =
+        SQLDriverConnectW(handle_.value(), window, wide.empty() ? nullptr : as_sqlwchar(wide.data()),
+                          boost::numeric_cast<SQLSMALLINT>(wide.size()), as_sqlwchar(completed.data()),
+                          completed.declared_length(), length_out.ptr(), completion);
     if (rc == SQL_NO_DATA)
         throw LibraryError("Could not connect to database (SQL_NO_DATA)");
     // A failed call writes no length: its diagnostics are the news, not the unset length.

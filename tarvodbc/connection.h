@@ -5,6 +5,7 @@
 #include <sql.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -52,6 +53,8 @@ private:
     Connection() = default;
     void check_not_retired() const;
     void allocate_and_prepare(SQLHENV environment);
+    // Connects through SQLDriverConnectW with an output buffer and keeps the completed string.
+    void driver_connect_completed(void* window, const std::string& input, SQLUSMALLINT completion);
     void after_connect();
     void after_connect_or_disconnect();
     void close_after_failed_connect();

@@ -170,4 +170,58 @@ std::vector<DriverInfo> list_drivers() {
     }
 }
 
+std::vector<DataSourceInfo> list_data_sources() {
+    Environment& env = environment();
+    std::lock_guard guard(env.lock);
+    require_active(env);
+    GuardedWideText name(SQL_MAX_DSN_LENGTH + 1);
+    GuardedWideText driver(1024);
+    GuardedValue<SQLSMALLINT> name_length;
+    GuardedValue<SQLSMALLINT> driver_length;
+    std::vector<DataSourceInfo> sources;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        name.rearm();
+        driver.rearm();
+        name_length.rearm();
+        driver_length.rearm();
+        const SQLRETURN rc = SQLDataSourcesW(env.handle.value(), direction,
+                                             reinterpret_cast<SQLWCHAR*>(name.data()), name.declared_length(),
+                                             name_length.ptr(), reinterpret_cast<SQLWCHAR*>(driver.data()),
+                                             driver.declared_length(), driver_length.ptr());
+        name.check_guard();
+        driver.check_guard();
+        name_length.check_guard();
+        driver_length.check_guard();
+        if (rc == SQL_NO_DATA)
+            return sources;
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+            TARVODBC_process_result(rc, "SQLDataSourcesW", SQL_HANDLE_ENV, env.handle.value());
+            throw LibraryBug("Expected TARVODBC_process_result to throw");
+        }
+        bool grew = false;
+        const auto note_length = [&grew](GuardedWideText& buffer, SQLSMALLINT length) {
+            const bool is_null = check_reported_length(length);
+            if (!is_null && capacity_for_length(length) > buffer.capacity()) {
+                buffer.resize(capacity_for_length(length));
+                grew = true;
+            }
+            return is_null;
+        };
+        const bool name_null = note_length(name, name_length.value());
+        const bool driver_null = note_length(driver, driver_length.value());
+        if (grew) {
+            // A longer entry may come after shorter ones: start over so no source is listed twice.
+            sources.clear();
+            direction = SQL_FETCH_FIRST;
+            continue;
+        }
+        TARVODBC_process_result(rc, "SQLDataSourcesW", SQL_HANDLE_ENV, env.handle.value());
+        name.set_wanted(name_null);
+        driver.set_wanted(driver_null);
+        sources.push_back({name.read_string(), driver.read_string()});
+        direction = SQL_FETCH_NEXT;
+    }
+}
+
 } // namespace tarvodbc

@@ -23,6 +23,14 @@ struct DriverInfo {
 
 std::vector<DriverInfo> list_drivers();
 
+struct DataSourceInfo {
+    std::string name;
+    std::string driver; // what the driver manager reports as the source's description: its driver
+};
+
+// The user data sources, then the system ones, as the driver manager lists them.
+std::vector<DataSourceInfo> list_data_sources();
+
 namespace detail {
 // Used by Connection only. The whole creation runs under the environment lock, so that ending the
 // environment on another thread never sees a half-made connection: make allocates and prepares the

@@ -1,11 +1,14 @@
 #include "window_export_esg.h"
 
 #include "error_console.h"
+#include "error_text.h"
 #include "export_worker.h"
+#include "index_maintenance.h"
 #include "json_settings.h"
 #include "platform.h"
 #include "scrollbar_vertical_wheel.h"
 #include "show_window.h"
+#include "source_choosers.h"
 #include "ui_window_export_esg.h"
 #include "update_schedule.h"
 #include "user_prompts.h"
@@ -51,6 +54,7 @@ Window_ExportEsg::Window_ExportEsg()
       export_thread_(new QThread), worker_(new ExportEsg_Worker) {
     form_->setupUi(this);
     resize(587, 705);
+    utils::platform::install_desktop_data_source_chooser();
     utils::setup_error_view(form_->textErrors);
     form_->statusbar->addPermanentWidget(new QLabel(
         QCoreApplication::translate("export_esg", "Kavel Export ESG %1").arg(VersionInfo::version_text())));
@@ -564,20 +568,111 @@ void Window_ExportEsg::slotShowSettingsFile() {
 }
 
 // Database sources and index maintenance: the dialogs that fill these come separately.
-void Window_ExportEsg::slotSetPrimaryMDB() {}
-void Window_ExportEsg::slotSetArchiveMDB() {}
-void Window_ExportEsg::slotSetPrimaryMSSQL() {}
-void Window_ExportEsg::slotSetArchiveMSSQL() {}
-void Window_ExportEsg::slotSetPrimaryODBC() {}
-void Window_ExportEsg::slotSetArchiveODBC() {}
-void Window_ExportEsg::slotSetPrimaryConnectionString() {}
-void Window_ExportEsg::slotSetArchiveConnectionString() {}
-void Window_ExportEsg::slotClearPrimaryDB() {}
-void Window_ExportEsg::slotClearArchiveDB() {}
-void Window_ExportEsg::slotAddIndex_Primary() {}
-void Window_ExportEsg::slotAddIndex_Archive() {}
-void Window_ExportEsg::slotRemoveIndex_Primary() {}
-void Window_ExportEsg::slotRemoveIndex_Archive() {}
+// ---- database sources ----
+
+void Window_ExportEsg::set_source(SourceChooser chooser, bool archive) {
+    if (archive && displayed_task().archive_from_primary) {
+        utils::warning_box(this, QCoreApplication::translate("export_esg", "Invalid option"),
+                           QCoreApplication::translate(
+                               "export_esg", "Can't set Archive database when using Archive file as older "
+                                             "events from primary database."));
+        return;
+    }
+    edit_displayed_task(true, [this, chooser, archive](Task& task) {
+        return archive ? chooser(this, QCoreApplication::translate("export_esg", "Archive DB"), task.archive)
+                       : chooser(this, QCoreApplication::translate("export_esg", "Primary DB"), task.primary);
+    });
+}
+
+void Window_ExportEsg::slotSetPrimaryMDB() {
+    set_source(chooseAccessSource, false);
+}
+void Window_ExportEsg::slotSetArchiveMDB() {
+    set_source(chooseAccessSource, true);
+}
+void Window_ExportEsg::slotSetPrimaryMSSQL() {
+    set_source(chooseSqlServerSource, false);
+}
+void Window_ExportEsg::slotSetArchiveMSSQL() {
+    set_source(chooseSqlServerSource, true);
+}
+void Window_ExportEsg::slotSetPrimaryODBC() {
+    set_source(chooseOdbcSource, false);
+}
+void Window_ExportEsg::slotSetArchiveODBC() {
+    set_source(chooseOdbcSource, true);
+}
+void Window_ExportEsg::slotSetPrimaryConnectionString() {
+    set_source(chooseConnectionString, false);
+}
+void Window_ExportEsg::slotSetArchiveConnectionString() {
+    set_source(chooseConnectionString, true);
+}
+
+void Window_ExportEsg::clear_source(bool archive) {
+    const bool yes =
+        archive ? utils::confirm(this, QCoreApplication::translate("export_esg", "Clear Archive DB Setting"),
+                                 QCoreApplication::translate(
+                                     "export_esg", "Are you sure you want to clear the Archive DB setting?"))
+                : utils::confirm(this, QCoreApplication::translate("export_esg", "Clear Primary DB Setting"),
+                                 QCoreApplication::translate(
+                                     "export_esg", "Are you sure you want to clear the Primary DB setting?"));
+    if (yes) {
+        worker_->request_cancel();
+        const int index = displayed_index();
+        if (index >= 0 && static_cast<std::size_t>(index) < settings_.tasks.size()) {
+            Task& task = settings_.tasks[static_cast<std::size_t>(index)];
+            (archive ? task.archive : task.primary) = DbConfig{};
+            if (task.id == 0)
+                task.id = Task::new_id();
+        }
+        save_settings();
+    }
+    slotReloadSettings();
+}
+
+void Window_ExportEsg::slotClearPrimaryDB() {
+    clear_source(false);
+}
+void Window_ExportEsg::slotClearArchiveDB() {
+    clear_source(true);
+}
+
+// ---- index maintenance ----
+
+void Window_ExportEsg::maintain_index(bool add, bool archive) {
+    const int index = displayed_index();
+    if (index < 0 || static_cast<std::size_t>(index) >= settings_.tasks.size())
+        return;
+    worker_->request_cancel();
+    const Task task = settings_.tasks[static_cast<std::size_t>(index)];
+    // Archive events taken from the primary database live in the primary database.
+    const DbConfig& db = archive && !task.archive_from_primary ? task.archive : task.primary;
+    try {
+        if (add)
+            add_index(this, *worker_, task, db);
+        else
+            remove_index(this, db);
+    } catch (...) {
+        utils::error_box(this,
+                         add ? QCoreApplication::translate("export_esg", "Add Index")
+                             : QCoreApplication::translate("export_esg", "Remove Index"),
+                         utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox));
+    }
+}
+
+void Window_ExportEsg::slotAddIndex_Primary() {
+    maintain_index(true, false);
+}
+void Window_ExportEsg::slotAddIndex_Archive() {
+    maintain_index(true, true);
+}
+void Window_ExportEsg::slotRemoveIndex_Primary() {
+    maintain_index(false, false);
+}
+void Window_ExportEsg::slotRemoveIndex_Archive() {
+    maintain_index(false, true);
+}
 
 // ---- window, tray and progress ----
 

@@ -123,6 +123,10 @@ private:
     template <typename Change> void edit_displayed_task(bool cancel_running_export, Change change);
     std::optional<QDate> ask_date(const QString& title, const QString& prompt, const QString& initial);
     void save_settings();
+    using SourceChooser = bool (*)(QWidget*, const QString&, DbConfig&);
+    void set_source(SourceChooser chooser, bool archive);
+    void clear_source(bool archive);
+    void maintain_index(bool add, bool archive);
 
     std::unique_ptr<Ui::Window_ExportEsg> form_;
     bool busy_ = false;

@@ -354,6 +354,12 @@ SQLRETURN driver_connect(Dbc* dbc, SQLHWND window, const std::string& in, SQLWCH
         dbc->diag.add("28000", 18456, "Login failed for user '" + s.get("UID") + "'.");
         return SQL_ERROR;
     }
+    // Stands in for a machine where only one of the drivers registered under its name reaches the server.
+    if (s.has("OnlyDriver") && upper(s.get("DRIVER")) != upper(s.get("OnlyDriver"))) {
+        dbc->diag.reset(SQL_ERROR);
+        dbc->diag.add("08001", 0, "[KavelFault] this server answers only " + s.get("OnlyDriver"));
+        return SQL_ERROR;
+    }
     if (s.fault("connect_error")) {
         dbc->diag.reset(SQL_ERROR);
         dbc->diag.add_from_settings(s, 1);

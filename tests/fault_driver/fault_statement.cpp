@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
+#include <sstream>
 
 namespace kavel_fault {
 
@@ -540,6 +543,49 @@ SQLRETURN fetch(Stmt* st) {
     return chaos_rc(chaos, st->diag, finish(st, SQL_SUCCESS));
 }
 
+// Stands in for a server's catalogue of databases: "Databases=a|b|..." (a server's four system
+// databases and two more by default), less the names the query's NOT IN list leaves out.
+std::optional<Settings> database_list_answer(const Settings& settings, const std::string& query) {
+    const std::string upper_query = upper(query);
+    if (upper_query.rfind("SELECT NAME FROM SYS.DATABASES", 0) != 0)
+        return std::nullopt;
+    std::set<std::string> left_out;
+    const std::size_t not_in = upper_query.find("NOT IN");
+    if (not_in != std::string::npos) {
+        std::size_t quote = query.find('\'', not_in);
+        while (quote != std::string::npos) {
+            const std::size_t end = query.find('\'', quote + 1);
+            if (end == std::string::npos)
+                break;
+            left_out.insert(query.substr(quote + 1, end - quote - 1));
+            quote = query.find('\'', end + 1);
+        }
+    }
+    std::string values;
+    int rows = 0;
+    std::stringstream all(settings.get("Databases", "master|tempdb|model|msdb|esg_main|esg_archive"));
+    for (std::string name; std::getline(all, name, '|');) {
+        if (name.empty() || left_out.count(name) != 0)
+            continue;
+        values += (rows++ ? "|" : "") + name;
+    }
+    Settings answer;
+    answer.parse("Cols=1;Col1=name:WVARCHAR:128;Rows=" + std::to_string(rows) + ";Val1={" + values + "};");
+    return answer;
+}
+
+// "FailQuery=a|b|..." makes executing any text that contains one of them fail, as a server refuses
+// to drop an index that is not there.
+bool query_refused(const Settings& settings, const std::string& query) {
+    if (!settings.has("FailQuery"))
+        return false;
+    std::stringstream all(settings.get("FailQuery"));
+    for (std::string part; std::getline(all, part, '|');)
+        if (!part.empty() && query.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
 SQLRETURN prepare(Stmt* st, const std::string& text) {
     st->diag.reset();
     if (st->cursor_open)
@@ -549,6 +595,8 @@ SQLRETURN prepare(Stmt* st, const std::string& text) {
     Settings from_query;
     from_query.parse(text);
     st->settings.merge(from_query);
+    if (const std::optional<Settings> databases = database_list_answer(st->settings, text))
+        st->settings.merge(*databases);
     st->columns = parse_columns(st->settings);
     st->prepared = true;
     st->executed = false;
@@ -561,6 +609,8 @@ SQLRETURN execute(Stmt* st) {
         return fail(st, "HY010", "Function sequence error");
     if (st->cursor_open)
         return fail(st, "24000", "Invalid cursor state");
+    if (query_refused(st->settings, st->query))
+        return fail(st, "42S12", "Statement refused: " + st->query);
     st->rows = st->settings.get_int("Rows", 0);
     st->next_row = 0;
     st->fetches = 0;

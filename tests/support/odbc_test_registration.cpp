@@ -20,6 +20,7 @@ void register_test_drivers(const std::filesystem::path& folder) {
     ini << "\n";
     // Stands in for a SQL Server driver: it checks the login against KAVEL_FAULT_SETTINGS.
     ini << "[" << sql_server_stand_in_name << "]\nDriver=" << test_paths::fault_driver << "\n\n";
+    ini << "[" << sql_server_legacy_stand_in_name << "]\nDriver=" << test_paths::fault_driver << "\n\n";
     ini << "[" << postgres_driver_name << "]\nDriver=" << test_paths::postgres_odbc_driver << "\n\n";
     ini << "[" << fault_pk_driver_name << "]\nDriver=" << test_paths::fault_pk_driver << "\n\n";
     ini.close();

@@ -9,6 +9,8 @@ void register_test_drivers(const std::filesystem::path& folder);
 
 // The fault driver registered under one of the SQL Server driver names the program knows.
 inline constexpr const char* sql_server_stand_in_name = "ODBC Driver 18 for SQL Server";
+// The same under the name of an outdated SQL Server driver (version 11).
+inline constexpr const char* sql_server_legacy_stand_in_name = "SQL Server Native Client 11.0";
 
 // Names under which the drivers are registered.
 inline constexpr const char* sqlite_driver_name = "SQLite3";

@@ -15,7 +15,7 @@ TEST(ListDrivers, ListsEachRegisteredDriverOnceWithItsAttributes) {
         EXPECT_TRUE(names.insert(driver.description).second) << "listed twice: " << driver.description;
     EXPECT_EQ(names, (std::set<std::string>{sqlite_driver_name, postgres_driver_name, fault_driver_name,
                                             fault_pk_driver_name, long_attributes_driver_name,
-                                            sql_server_stand_in_name}));
+                                            sql_server_stand_in_name, sql_server_legacy_stand_in_name}));
 
     const auto long_entry = std::find_if(drivers.begin(), drivers.end(), [](const DriverInfo& driver) {
         return driver.description == long_attributes_driver_name;

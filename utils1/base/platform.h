@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +8,28 @@
 // The one place where the program meets the operating system for things that differ between
 // Windows and the other platforms. Everything else calls these functions instead of a system API.
 
+class QWidget;
+
 namespace utils::platform {
+
+// What a window hands the ODBC layer as the parent of the driver manager's data-source dialog.
+// Needs the desktop session: linked only into the windows.
+void* native_window_handle(QWidget* window);
+
+// Connects without asking anyone and returns the driver's completed connection string; throws
+// the ODBC layer's errors.
+using ConnectWithoutPrompt = std::function<std::string(const std::string& connection_string)>;
+// Shows a data-source dialog of the program's own, for driver managers that have none. Returns the
+// completed string of the connection it made, or nothing when the user cancelled.
+using DataSourceChooser =
+    std::function<std::optional<std::string>(void* parent_window, const ConnectWithoutPrompt&)>;
+
+// The connection layer asks this chooser instead of the driver manager once one is installed.
+void set_data_source_chooser(DataSourceChooser chooser);
+const DataSourceChooser& data_source_chooser();
+// Installs the chooser built from the desktop's widgets where the driver manager has no dialog of
+// its own. Needs the desktop session: linked only into the windows.
+void install_desktop_data_source_chooser();
 
 // Parent for dialogs that the ODBC driver manager shows when no window of ours is given.
 void* desktop_window_handle();

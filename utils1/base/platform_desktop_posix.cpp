@@ -2,6 +2,9 @@
 
 #include "platform.h"
 
+#include "data_source_dialog.h"
+#include "user_prompts.h"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -10,6 +13,23 @@
 #include <QUrl>
 
 namespace utils::platform {
+
+// Our chooser is a Qt dialog, so the window itself is the handle it understands.
+void* native_window_handle(QWidget* window) {
+    return window;
+}
+
+// unixODBC has no dialog of its own here: without one it would connect to the default data source
+// without asking.
+void install_desktop_data_source_chooser() {
+    set_data_source_chooser(
+        [](void* parent_window, const ConnectWithoutPrompt& connect) -> std::optional<std::string> {
+            DataSourceDialog dialog(static_cast<QWidget*>(parent_window), connect);
+            if (UserPrompts::run_dialog(dialog) != QDialog::Accepted)
+                return std::nullopt;
+            return dialog.completed();
+        });
+}
 
 // The freedesktop file-manager interface, which every common Linux file manager offers.
 bool show_file_in_file_manager(const std::string& path) {

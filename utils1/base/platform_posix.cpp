@@ -25,6 +25,21 @@ void* desktop_window_handle() {
     return &desktop;
 }
 
+namespace {
+DataSourceChooser& installed_chooser() {
+    static DataSourceChooser chooser;
+    return chooser;
+}
+} // namespace
+
+void set_data_source_chooser(DataSourceChooser chooser) {
+    installed_chooser() = std::move(chooser);
+}
+
+const DataSourceChooser& data_source_chooser() {
+    return installed_chooser();
+}
+
 bool long_paths_enabled() {
     const int forced = long_paths_override.load();
     if (forced >= 0)

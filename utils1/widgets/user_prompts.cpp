@@ -1,7 +1,10 @@
 #include "user_prompts.h"
 
+#include "multiline_input_dialog.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -48,6 +51,30 @@ std::optional<QString> UserPrompts::choose_folder(QWidget* parent, const FolderC
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+std::optional<QString> UserPrompts::choose_file(QWidget* parent, const FileChoiceSpec& spec) {
+    if (hooks().choose_file)
+        return hooks().choose_file(spec);
+    const QString file = QFileDialog::getOpenFileName(parent, spec.title, spec.start_path, spec.filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> UserPrompts::multiline_input(QWidget* parent, const TextInputSpec& spec) {
+    if (hooks().multiline_input)
+        return hooks().multiline_input(spec);
+    const auto [text, accepted] = MultilineInputDialog::getText(parent, spec.title, spec.label, spec.text);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
+int UserPrompts::run_dialog(QDialog& dialog) {
+    if (hooks().run_dialog)
+        return hooks().run_dialog(dialog);
+    return dialog.exec();
 }
 
 bool UserPrompts::open_url(const QUrl& url) {

@@ -1,0 +1,169 @@
+#include "source_choosers.h"
+
+#include "column_visitors.h"
+#include "connection.h"
+#include "db_config.h"
+#include "dialog_mssql_export_esg.h"
+#include "error_text.h"
+#include "exception_base.h"
+#include "platform.h"
+#include "statement.h"
+#include "user_prompts.h"
+#include "wait_cursor_guard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <limits>
+
+namespace export_esg {
+
+namespace {
+
+QString failure_detail() {
+    return utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox);
+}
+
+// Tests the source; after a failure the user may keep it all the same. True when it is to be used.
+bool test_or_keep_anyway(QWidget* parent, const QString& action, const DbConfig& db) {
+    try {
+        sql_test_db(parent, db);
+        return true;
+    } catch (...) {
+        utils::error_box(parent, action, failure_detail());
+    }
+    return utils::confirm(
+        parent, action,
+        QCoreApplication::translate("export_esg", "Test failed.\nDo you want to use this database anyway?"));
+}
+
+bool replace_if_kept(QWidget* parent, const QString& action, const DbConfig& fresh, DbConfig& db) {
+    if (!test_or_keep_anyway(parent, action, fresh))
+        return false;
+    db = fresh;
+    return true;
+}
+
+// The driver's own words for old SQL Server drivers are often misleading, so say plainly why
+// upgrading matters.
+QString outdated_driver_warning(const ConnCandidate& used) {
+    if (!used.driver_version || *used.driver_version >= 18)
+        return {};
+    return QCoreApplication::translate(
+        "export_esg",
+        "<br><br>Warning: you are using an outdated version of the Microsoft ODBC Driver for SQL Server. "
+        "Please upgrade to the newest version, available <a "
+        "href=\"https://learn.microsoft.com/sql/connect/odbc/download-odbc-driver-for-sql-server\">here</a>, "
+        "and ensure that you select the x64 version.");
+}
+
+} // namespace
+
+void sql_test_db(QWidget* parent, const DbConfig& db) {
+    const QString problem = db.configuration_problem();
+    if (!problem.isEmpty())
+        UTILS_THROW_USER_ERROR(utils::exception_base, problem);
+    const std::vector<ConnCandidate> candidates = db.conn_str();
+    utils::WaitCursorGuard wait;
+    auto connection = tarvodbc::Connection::create();
+    const std::size_t used = connect_first(*connection, candidates);
+    auto statement = tarvodbc::Statement::create(connection);
+    statement->prepare("SELECT COUNT(*) FROM Source");
+    statement->execute();
+    const std::vector<tarvodbc::ColumnDescription> described = statement->describe_columns();
+    if (described.size() != 1)
+        UTILS_THROW_USER_ERROR(
+            utils::exception_base,
+            QCoreApplication::translate(
+                "export_esg", "Was not able to query Source table (wrong number of returned columns)"));
+    const auto column = tarvodbc::make_bound_column(described[0]);
+    statement->associate_column(1, column);
+    statement->bind(1024, 1);
+    if (!statement->fetch() || statement->rows_fetched() != 1)
+        UTILS_THROW_USER_ERROR(utils::exception_base,
+                               QCoreApplication::translate(
+                                   "export_esg", "Was not able to query Source table (could not fetch)"));
+    SQLLEN events = 0;
+    tarvodbc::ColumnVisitor_CopySQLLEN visitor(&events, 1);
+    column->visit(visitor);
+    statement->reset();
+    statement->retire();
+    connection->disconnect();
+    connection->retire();
+    wait.release();
+
+    const int shown = static_cast<int>(std::min<SQLLEN>(events, std::numeric_limits<int>::max()));
+    const QString text =
+        QCoreApplication::translate("export_esg", "<html><body>Success!<br>Found %n event(s) in database.",
+                                    nullptr, shown) +
+        outdated_driver_warning(candidates.at(used)) + QStringLiteral("</body></html>");
+    utils::UserPrompts::message_box(parent, {QMessageBox::Information,
+                                             QCoreApplication::translate("export_esg", "Configure ODBC"),
+                                             text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+bool chooseAccessSource(QWidget* parent, const QString& display_name, DbConfig& db) {
+    const QString start = db.kind() == DbConfig::Kind::Access
+                              ? QDir::toNativeSeparators(QString::fromStdString(db.database))
+                              : QString();
+    const std::optional<QString> file = utils::UserPrompts::choose_file(
+        parent,
+        {QCoreApplication::translate("export_esg", "Choose ESG Database for %1").arg(display_name), start,
+         QCoreApplication::translate("export_esg", "MS Access Databases (*.mdb *.accdb);;All Files (*.*)")});
+    if (!file)
+        return false;
+    DbConfig fresh;
+    fresh.database = file->toStdString();
+    return replace_if_kept(
+        parent, QCoreApplication::translate("export_esg", "Configure MS Access for %1").arg(display_name),
+        fresh, db);
+}
+
+bool chooseSqlServerSource(QWidget* parent, const QString& display_name, DbConfig& db) {
+    const QString action =
+        QCoreApplication::translate("export_esg", "Configure MS SQL Server for %1").arg(display_name);
+    Dialog_MSSQL_ExportEsg dialog(parent);
+    for (;;) {
+        if (utils::UserPrompts::run_dialog(dialog) != QDialog::Accepted)
+            return false;
+        DbConfig fresh = db;
+        dialog.readDialog(fresh);
+        if (test_or_keep_anyway(parent, action, fresh)) {
+            db = fresh;
+            return true;
+        }
+    }
+}
+
+bool chooseOdbcSource(QWidget* parent, const QString& display_name, DbConfig& db) {
+    const QString action =
+        QCoreApplication::translate("export_esg", "Configure ODBC for %1").arg(display_name);
+    DbConfig fresh;
+    try {
+        auto connection = tarvodbc::Connection::create();
+        connection->connect_with_prompt(utils::platform::native_window_handle(parent));
+        fresh.odbc_string = connection->connection_string();
+        connection->disconnect();
+        connection->retire();
+    } catch (...) {
+        utils::error_box(parent, action, failure_detail());
+        return false;
+    }
+    return replace_if_kept(parent, action, fresh, db);
+}
+
+bool chooseConnectionString(QWidget* parent, const QString& display_name, DbConfig& db) {
+    const std::optional<QString> text = utils::UserPrompts::multiline_input(
+        parent, {QCoreApplication::translate("export_esg", "Set ODBC Connection String"),
+                 QCoreApplication::translate("export_esg", "ODBC Connection String"),
+                 QString::fromStdString(db.odbc_string)});
+    if (!text)
+        return false;
+    DbConfig fresh;
+    fresh.odbc_string = text->toStdString();
+    return replace_if_kept(
+        parent, QCoreApplication::translate("export_esg", "Configure ODBC for %1").arg(display_name), fresh,
+        db);
+}
+
+} // namespace export_esg

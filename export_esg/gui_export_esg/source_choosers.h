@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace export_esg {
+
+class DbConfig;
+
+// The ways the main window sets a task's database source. Each works on a fresh source, tests it,
+// and replaces db only when the test passed or the user chose to keep the source anyway; true
+// when db was replaced. display_name names the source in titles ("Primary DB", "Archive DB").
+bool chooseAccessSource(QWidget* parent, const QString& display_name, DbConfig& db);
+bool chooseSqlServerSource(QWidget* parent, const QString& display_name, DbConfig& db);
+bool chooseOdbcSource(QWidget* parent, const QString& display_name, DbConfig& db);
+bool chooseConnectionString(QWidget* parent, const QString& display_name, DbConfig& db);
+
+// Connects, counts the events and tells the user how many there are; throws when the source
+// cannot be read.
+void sql_test_db(QWidget* parent, const DbConfig& db);
+
+} // namespace export_esg

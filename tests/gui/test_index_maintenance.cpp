@@ -1,0 +1,215 @@
+#include "source_test_support.h"
+
+#include "column_visitors.h"
+#include "connection.h"
+#include "db_config.h"
+#include "export_worker.h"
+#include "index_maintenance.h"
+#include "json_settings.h"
+#include "odbc_test_registration.h"
+#include "sample_database.h"
+#include "statement.h"
+#include "temp_folder.h"
+#include "test_files.h"
+#include "window_export_esg.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace export_esg;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string drop_1 = "DROP INDEX idx_for_export on Source";
+const std::string drop_2 = "DROP INDEX idx_for_export_2 on Source";
+const std::string drop_marker = "DROP INDEX idx_for_export_2 ON [Version]";
+const std::string marker = "CREATE INDEX idx_for_export_2 ON [Version] ([Version])";
+const std::string plain_create = "CREATE INDEX idx_for_export_2 on Source ([DateTime],[Mod Time])";
+const std::string server_create =
+    "CREATE NONCLUSTERED INDEX idx_for_export_2 ON [Source] ([DateTime]) INCLUDE ([DecSecond],[Serial "
+    "Time],[ID],[T],[Northing],[Easting],[Depth],[Velocity],[Error],[Ns],[Nu],[uMag],[Nt],[tMag],["
+    "MomentMagnitude],"
+    "[SeiMoment],[Energy],[EsEp],[SourceRo],[StaticStressDrop],[ApparentStress],[DynamicStressDrop],["
+    "PeakVelPa],"
+    "[PeakAccP],[Comments],[LocalMagnitude],[Mod Time],[TrgID])";
+
+// The texts the fault driver was asked to prepare, in order.
+std::vector<std::string> prepared_texts(const fs::path& trace) {
+    std::vector<std::string> texts;
+    std::istringstream lines(read_file(trace));
+    const std::string prefix = "SQLPrepareW(\"";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        const std::size_t end = line.rfind("\") -> ");
+        texts.push_back(line.substr(prefix.size(), end - prefix.size()));
+    }
+    return texts;
+}
+
+class IndexMaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(utils::json::settings_folder());
+        fs::create_directories(utils::json::settings_folder());
+    }
+    void TearDown() override { window_.reset(); }
+
+    Window_ExportEsg& open_window(const std::string& config) {
+        write_file(utils::json::config_path(), config);
+        window_ = std::make_unique<Window_ExportEsg>();
+        QTest::qWait(30);
+        return *window_;
+    }
+
+    PromptRecorder prompts_;
+    TempFolder folder_;
+    std::unique_ptr<Window_ExportEsg> window_;
+};
+
+TEST(IndexStatements, ListsForEachSourceKind) {
+    DbConfig server;
+    server.server = "srv";
+    server.database = "esg";
+    DbConfig odbc;
+    odbc.odbc_string = "DSN=x";
+    DbConfig access;
+    access.database = "/data/esg.mdb";
+    const std::vector<IndexStatement> drops = {
+        {drop_1, true}, {drop_marker, true}, {drop_2, true}, {drop_marker, true}};
+    for (const DbConfig* db : {&server, &odbc, &access})
+        EXPECT_EQ(index_drop_list(*db), drops);
+    EXPECT_EQ(index_create_list(server),
+              (std::vector<IndexStatement>{{server_create, false}, {drop_1, true}, {drop_marker, true}}));
+    EXPECT_EQ(index_create_list(access),
+              (std::vector<IndexStatement>{{plain_create, false}, {drop_1, true}, {drop_marker, true}}));
+    EXPECT_EQ(index_create_list(odbc).at(0), (IndexStatement{plain_create, false}));
+    EXPECT_EQ(index_marker(access), (IndexStatement{marker, true}));
+    EXPECT_EQ(index_version(DbConfig{}), 0);
+    EXPECT_TRUE(index_drop_list(DbConfig{}).empty());
+}
+
+TEST_F(IndexMaintenanceTest, AddOnSqlServerRunsDropsCreateCleanupAndMarkerInOrder) {
+    const fs::path trace = folder_.path() / "trace.txt";
+    ScopedEnvironment tracing("KAVEL_FAULT_TRACE", trace.string());
+    ScopedEnvironment refusing("KAVEL_FAULT_SETTINGS", "FailQuery=DROP INDEX");
+    open_window(one_task_config(source_json("", "srv", "esg"), source_json("")));
+    const Task task = window_->settings().tasks.at(0);
+    window_->worker().record_general_error(task, 0, QStringLiteral("the export query was slow"));
+    window_->worker().record_general_error(task, 1, QStringLiteral("something else"));
+    ASSERT_EQ(window_->worker().error_count(), 2);
+    prompts_.box_answers = {QMessageBox::Yes};
+    window_->slotAddIndex_Primary();
+
+    EXPECT_EQ(prepared_texts(trace), (std::vector<std::string>{drop_1, drop_marker, drop_2, drop_marker,
+                                                               server_create, drop_1, drop_marker, marker}));
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Add Index"));
+    EXPECT_TRUE(
+        prompts_.boxes[0].text.startsWith(QStringLiteral("Add Index to the database?\nThis will speed up")));
+    EXPECT_EQ(prompts_.boxes[0].default_button, QMessageBox::Cancel);
+    EXPECT_EQ(prompts_.boxes[1].title, QStringLiteral("Add Index"));
+    EXPECT_EQ(prompts_.boxes[1].text, QStringLiteral("Success!"));
+    EXPECT_EQ(window_->worker().error_count(), 1);
+    EXPECT_FALSE(window_->worker().errors_text().contains(QStringLiteral("slow")));
+    EXPECT_TRUE(window_->worker().cancel_requested());
+}
+
+TEST_F(IndexMaintenanceTest, ARefusedCreateIsReportedAndNoMarkerFollows) {
+    const fs::path trace = folder_.path() / "trace.txt";
+    ScopedEnvironment tracing("KAVEL_FAULT_TRACE", trace.string());
+    ScopedEnvironment refusing("KAVEL_FAULT_SETTINGS",
+                               "FailQuery=DROP INDEX|CREATE INDEX idx_for_export_2 on");
+    open_window(one_task_config(source_json(fault_connection_string()), source_json("")));
+    const Task task = window_->settings().tasks.at(0);
+    window_->worker().record_general_error(task, 0, QStringLiteral("slow"));
+    prompts_.box_answers = {QMessageBox::Yes};
+    window_->slotAddIndex_Primary();
+    EXPECT_EQ(prepared_texts(trace),
+              (std::vector<std::string>{drop_1, drop_marker, drop_2, drop_marker, plain_create}));
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[1].title, QStringLiteral("Error : Add Index"));
+    EXPECT_TRUE(prompts_.boxes[1].text.startsWith(QStringLiteral("Add Index\n\nODBC Error:\n")))
+        << prompts_.boxes[1].text.toStdString();
+    EXPECT_EQ(window_->worker().error_count(), 1) << "the slow-query error stays while the index is missing";
+}
+
+TEST_F(IndexMaintenanceTest, AddAndRemoveOnARealSqliteDatabase) {
+    const fs::path database = make_sample_database(folder_.path(), 5);
+    const std::string connection_string = sqlite_connection_string(database);
+    const auto index_count = [&] {
+        auto connection = tarvodbc::Connection::create();
+        connection->connect(connection_string);
+        auto statement = tarvodbc::Statement::create(connection);
+        statement->prepare(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_for_export_2'");
+        statement->execute();
+        const auto column = tarvodbc::make_bound_column(statement->describe_columns().at(0));
+        statement->associate_column(1, column);
+        statement->bind(1024, 1);
+        SQLLEN count = -1;
+        if (statement->fetch()) {
+            tarvodbc::ColumnVisitor_CopySQLLEN visitor(&count, 1);
+            column->visit(visitor);
+        }
+        statement->reset();
+        statement->retire();
+        connection->disconnect();
+        connection->retire();
+        return count;
+    };
+    open_window(one_task_config(source_json(""), source_json(connection_string), true));
+    ASSERT_EQ(index_count(), 0);
+    // The archive index action acts on the primary source in archive-from-primary mode: nothing set.
+    prompts_.box_answers = {QMessageBox::Yes};
+    window_->slotAddIndex_Archive();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Database not configured"));
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Add Index"));
+
+    open_window(one_task_config(source_json(connection_string), source_json("")));
+    // A database that never had the index: every drop fails quietly.
+    prompts_.boxes.clear();
+    prompts_.box_answers = {QMessageBox::Yes};
+    window_->slotRemoveIndex_Primary();
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Remove Index"));
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith(QStringLiteral("Remove Index from the database?")));
+    EXPECT_EQ(prompts_.boxes[1].title, QStringLiteral("Remove Index"));
+    EXPECT_EQ(prompts_.boxes[1].text, QStringLiteral("Success!"));
+
+    // SQLite takes the plain CREATE form.
+    prompts_.boxes.clear();
+    prompts_.box_answers = {QMessageBox::Yes};
+    window_->slotAddIndex_Primary();
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[1].text, QStringLiteral("Success!"));
+    EXPECT_EQ(index_count(), 1);
+}
+
+TEST_F(IndexMaintenanceTest, NothingHappensWithoutTasksOrWithoutYes) {
+    using Slot = void (Window_ExportEsg::*)();
+    const Slot actions[] = {&Window_ExportEsg::slotAddIndex_Primary, &Window_ExportEsg::slotAddIndex_Archive,
+                            &Window_ExportEsg::slotRemoveIndex_Primary,
+                            &Window_ExportEsg::slotRemoveIndex_Archive};
+    const fs::path trace = folder_.path() / "trace.txt";
+    ScopedEnvironment tracing("KAVEL_FAULT_TRACE", trace.string());
+    open_window("{\"Tasks\": []}\n");
+    for (const Slot slot : actions)
+        (window_.get()->*slot)();
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_FALSE(window_->worker().cancel_requested());
+
+    open_window(
+        one_task_config(source_json(fault_connection_string()), source_json(fault_connection_string())));
+    for (const Slot slot : actions)
+        (window_.get()->*slot)();
+    EXPECT_EQ(prompts_.boxes.size(), 4u) << "one question each, answered Cancel";
+    EXPECT_TRUE(prepared_texts(trace).empty());
+}
+
+} // namespace
