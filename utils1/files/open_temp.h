@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -79,5 +80,10 @@ public:
 private:
     OpenNativeFile file_;
 };
+
+namespace testing_hooks {
+// Called with each temporary name a writer is about to open; a test may put something in its way.
+extern std::function<void(const std::filesystem::path& temporary)> before_temporary_open;
+} // namespace testing_hooks
 
 } // namespace utils
