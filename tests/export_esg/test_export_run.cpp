@@ -1,4 +1,5 @@
 #include "export_worker.h"
+#include "open_temp.h"
 #include "sample_database.h"
 #include "temp_folder.h"
 #include "test_files.h"
@@ -216,6 +217,29 @@ TEST_F(ExportRunTest, ASqlServerDriverThatIsNotInstalledGetsTheDriverHint) {
                     "are not available."),
         std::string::npos)
         << errors;
+}
+
+TEST_F(ExportRunTest, ATemporaryFileThatCannotBeCreatedIsNamed) {
+    fs::path blocked;
+    // A folder in the way of the event file's temporary name: the open fails as on a full or locked disk.
+    utils::testing_hooks::before_temporary_open = [&](const fs::path& temporary) {
+        if (temporary.filename().string().ends_with(".kavel_export_esg.tmp")) {
+            fs::create_directory(temporary);
+            blocked = temporary;
+        }
+    };
+    ExportEsg_Worker worker;
+    worker.do_export(Recent, snapshot_with({task_for(output_)}));
+    utils::testing_hooks::before_temporary_open = nullptr;
+    ASSERT_FALSE(blocked.empty());
+    const std::string errors = worker.errors_text().toStdString();
+    EXPECT_NE(errors.find("] Triggering task 1 (Recent)\nError:\nCould not write to temporary file: " +
+                          blocked.string() + "\nDetail: "),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(worker.error_count(), 1);
+    fs::remove(blocked);
+    EXPECT_FALSE(fs::exists(output_ / "recent_events.esg_kavel"));
 }
 
 TEST_F(ExportRunTest, CancellationDuringFetchingKeepsTheFiles) {
