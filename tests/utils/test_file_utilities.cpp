@@ -314,6 +314,8 @@ TEST(OpenTemp, ACommitWhoseRenameKeepsFailingLeavesNoTemporaryFile) {
     testing_hooks::before_rename = [](const fs::path& from, const fs::path&) {
         throw fs::filesystem_error("rename", from, std::make_error_code(std::errc::device_or_resource_busy));
     };
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());    // the error log is written there
     testing::internal::CaptureStderr(); // the retry log line
     {
         OpenTemp_fstream writer(target, "kavel_export_esg");
@@ -321,7 +323,7 @@ TEST(OpenTemp, ACommitWhoseRenameKeepsFailingLeavesNoTemporaryFile) {
         EXPECT_THROW(writer.commit(), fs::filesystem_error);
         EXPECT_TRUE(writer.armed()) << "still the writer's to delete";
     }
-    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"config.json"});
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"config.json", "kavel_error.log"}));
     {
         OpenTemp_NativeFile writer(target, "config");
         writer.write("after", 5);
@@ -329,9 +331,11 @@ TEST(OpenTemp, ACommitWhoseRenameKeepsFailingLeavesNoTemporaryFile) {
     }
     testing::internal::GetCapturedStderr();
     testing_hooks::before_rename = nullptr;
+    fs::current_path(previous);
     EXPECT_EQ(read_file(target), "before");
     std::set<std::string> left = names_in(folder.path());
-    left.erase("AutoBackups"); // the copy of the previous file, made before the rename
+    left.erase("AutoBackups");     // the copy of the previous file, made before the rename
+    left.erase("kavel_error.log"); // the failed renames
     EXPECT_EQ(left, std::set<std::string>{"config.json"});
 }
 
