@@ -327,6 +327,38 @@ TEST_F(ExportRunTest, ARequestDuringARunDecidesWhichTasksAreStillToCome) {
     }
 }
 
+TEST_F(ExportRunTest, CancellationWhileComparingKeepsTheFiles) {
+    ExportEsg_Worker worker;
+    const AppConfig snapshot = snapshot_with({task_for(output_)});
+    worker.do_export(All, snapshot);
+    const std::string event_file = read_file(output_ / "all_events.esg_kavel");
+    const std::string progress = read_file(output_ / "all_events.esg_kavel.last_run");
+    run_sql(database_,
+            "UPDATE Source SET Comments = 'compared', [Mod Time] = '2099-01-01 00:00:00.000' WHERE rowid = "
+            "(SELECT rowid FROM Source WHERE DateTime >= date('now', '-200 days') ORDER BY DateTime "
+            "LIMIT 1);");
+    // After the last block, before the commit: the moment a user's cancel is most easily lost.
+    testing_hooks::status_set = [&](const QString& status) {
+        if (status == QStringLiteral("Testing if file has changed"))
+            worker.request_cancel();
+    };
+    worker.do_export(All, snapshot);
+    testing_hooks::status_set = nullptr;
+    EXPECT_TRUE(worker.status_text().endsWith(QStringLiteral("-- Cancelled")))
+        << worker.status_text().toStdString();
+    EXPECT_TRUE(worker.errors_text().contains(QStringLiteral("] Update CANCELLED\n\n")))
+        << worker.errors_text().toStdString();
+    EXPECT_TRUE(read_file(output_ / "all_events.esg_kavel") == event_file)
+        << "the event file is not replaced";
+    EXPECT_EQ(read_file(output_ / "all_events.esg_kavel.last_run"), progress);
+    EXPECT_EQ(names_in(output_).size(), 3u) << "no temporary file left";
+
+    // The next run after a cancel exports what the cancelled one did not.
+    ExportEsg_Worker next;
+    next.do_export(All, snapshot);
+    EXPECT_NE(read_file(output_ / "all_events.esg_kavel").find(",compared,"), std::string::npos);
+}
+
 TEST_F(ExportRunTest, AReaderNeverSeesAPartialEventFile) {
     ExportEsg_Worker worker;
     AppConfig snapshot = snapshot_with({task_for(output_)});
