@@ -119,6 +119,11 @@ void OpenTemp_base::prepare_folder() {
         throw std::filesystem::filesystem_error("create_directories", folder, error);
 }
 
+void OpenTemp_base::apply_access(FileAccess access) {
+    if (access == FileAccess::OwnerOnly)
+        restrict_to_owner(temporary_);
+}
+
 void OpenTemp_base::arm(std::filesystem::path temporary) {
     temporary_ = temporary;
     armed_ = std::move(temporary);
@@ -142,7 +147,8 @@ void OpenTemp_base::commit_impl(const std::filesystem::path* backup_root) {
     armed_.reset();
 }
 
-OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix)
+OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix,
+                                   FileAccess access)
     : OpenTemp_base(target) {
     prepare_folder();
     const std::filesystem::path temporary = unused_temporary_path(target, prefix);
@@ -153,6 +159,7 @@ OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const st
                                                 std::error_code(error, std::generic_category()));
     }
     arm(temporary);
+    apply_access(access);
     stream_.exceptions(std::ios::badbit | std::ios::failbit);
 }
 
@@ -183,7 +190,8 @@ void OpenTemp_fstream::close() {
     }
 }
 
-OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix)
+OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix,
+                                         FileAccess access)
     : OpenTemp_base(target) {
     prepare_folder();
     for (int attempt = 1;; ++attempt) {
@@ -191,12 +199,13 @@ OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, co
             const std::filesystem::path temporary = unused_temporary_path(target, prefix);
             file_.open(temporary, OpenNativeFile::ReadWriteTruncate, tr("Unable to create temporary file"));
             arm(temporary);
-            return;
+            break;
         } catch (const std::filesystem::filesystem_error&) {
             if (attempt == 6)
                 throw;
         }
     }
+    apply_access(access);
 }
 
 OpenTemp_NativeFile::~OpenTemp_NativeFile() {

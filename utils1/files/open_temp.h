@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_operations.h"
 #include "open_native_file.h"
 
 #include <chrono>
@@ -45,6 +46,8 @@ protected:
     explicit OpenTemp_base(std::filesystem::path target);
     // Validates the target and creates its folder when missing.
     void prepare_folder();
+    // Narrows the temporary file before anything is written into it; the rename keeps its mode.
+    void apply_access(FileAccess access);
     void arm(std::filesystem::path temporary);
 
 private:
@@ -57,7 +60,8 @@ private:
 
 class OpenTemp_fstream : public OpenTemp_base {
 public:
-    OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix);
+    OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix,
+                     FileAccess access = FileAccess::Default);
     ~OpenTemp_fstream() override;
 
     void write(const char* data, std::size_t length) override;
@@ -70,7 +74,8 @@ private:
 
 class OpenTemp_NativeFile : public OpenTemp_base {
 public:
-    OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix);
+    OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix,
+                        FileAccess access = FileAccess::Default);
     ~OpenTemp_NativeFile() override;
 
     void write(const char* data, std::size_t length) override;
