@@ -75,9 +75,13 @@ void write_to_disk(const std::filesystem::path& path, const std::string& temp_pr
     if (expected_time != nullptr && *expected_time != store_time)
         refuse("%1 : detected timestamp change.\nWill not save.", path);
     // The program's own folder is private; a folder elsewhere is the user's to decide about.
-    if (path.parent_path().lexically_normal() == settings_folder().lexically_normal()) {
-        std::filesystem::create_directories(path.parent_path());
-        restrict_to_owner(path.parent_path());
+    if (const std::filesystem::path folder = path.parent_path();
+        folder.lexically_normal() == settings_folder().lexically_normal()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            throw std::filesystem::filesystem_error("create_directories", folder, error);
+        restrict_to_owner(folder);
     }
     OpenTemp_NativeFile temporary(path, temp_prefix, FileAccess::OwnerOnly);
     root.dump_with_callback(
