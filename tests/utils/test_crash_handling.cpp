@@ -52,24 +52,8 @@ bool crash_reporting_armed(pid_t pid) {
     return false;
 }
 
-// Children of pid running the crash handler.
 std::vector<pid_t> crash_handlers_of(pid_t pid) {
-    std::vector<pid_t> handlers;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string stat = read_file(entry.path() / "stat");
-        const auto open = stat.find('(');
-        const auto close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(stat.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == pid && stat.substr(open + 1, close - open - 1) == "crashpad_kavel")
-            handlers.push_back(static_cast<pid_t>(std::stoi(stat.substr(0, open))));
-    }
-    return handlers;
+    return children_named(pid, "crashpad_kavel");
 }
 
 std::vector<fs::path> reports_in(const fs::path& folder) {
@@ -142,6 +126,7 @@ TEST_F(CrashClientTest, AnAbortIsReportedAndTheProcessDiesOfIt) {
         << report;
     const std::string crashed = crashed_thread_section(report);
     EXPECT_NE(crashed.find(" abort + 0x"), std::string::npos) << report;
+    EXPECT_NE(crashed.find("<signal handler called>"), std::string::npos) << report;
     EXPECT_NE(crashed.find("crash_client_for_tests + 0x"), std::string::npos) << report;
     EXPECT_NE(crashed.find("  main + 0x"), std::string::npos) << report;
     EXPECT_NE(report.find("\"crash_test_idle\"\n"), std::string::npos) << "every thread is reported\n"

@@ -24,6 +24,7 @@ const char sample_maps[] =
     "7f0000020000-7f0000180000 r-xp 00020000 08:01 99    /usr/lib/x86_64-linux-gnu/libc.so.6\n"
     "7f0000200000-7f0000300000 rw-p 00000000 00:00 0 \n"
     "7f0000300000-7f0000310000 r-xp 00000000 08:01 77    /home/user/my libs/libodd name.so\n"
+    "7f0000400000-7f0000410000 r--s 00000000 08:01 55    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
     "7ffd00000000-7ffd00021000 rw-p 00000000 00:00 0     [stack]\n"
     "7ffd00100000-7ffd00102000 r-xp 00000000 00:00 0     [vdso]\n";
 
@@ -44,7 +45,7 @@ CrashReport sample_report() {
     ThreadStack crashed{1240, "ExportThread", {}, {}};
     crashed.frames.push_back({0x55d0c0a12345, "/opt/kavel/bin/kavel_export_esg", 0x12345,
                               "export_esg::ExportRun::write_rows()", 0x45});
-    crashed.frames.push_back({0x7f0000021000, "/usr/lib/x86_64-linux-gnu/libc.so.6", 0x21000, "", 0});
+    crashed.frames.push_back({0x7f0000021000, "/usr/lib/x86_64-linux-gnu/libc.so.6", 0x21000, "", 0, true});
     crashed.frames.push_back({0x1000, "", 0, "", 0});
     crashed.problem = "unwinding stopped: bad frame";
     report.threads.push_back(crashed);
@@ -56,7 +57,7 @@ CrashReport sample_report() {
     return report;
 }
 
-TEST(ProcessMaps, ModulesAreTheMappedFilesWithTheirLoadBase) {
+TEST(ProcessMaps, ModulesAreTheMappedFilesOfCodeWithTheirLoadBase) {
     const std::vector<LoadedModule> modules = parse_loaded_modules(sample_maps);
     ASSERT_EQ(modules.size(), 4u);
     EXPECT_EQ(modules[0].path, "/opt/kavel/bin/kavel_export_esg");
@@ -65,7 +66,7 @@ TEST(ProcessMaps, ModulesAreTheMappedFilesWithTheirLoadBase) {
     EXPECT_EQ(modules[1].path, "/usr/lib/x86_64-linux-gnu/libc.so.6");
     EXPECT_EQ(modules[1].end, 0x7f0000180000u);
     EXPECT_EQ(modules[2].path, "/home/user/my libs/libodd name.so");
-    EXPECT_EQ(modules[3].path, "[vdso]");
+    EXPECT_EQ(modules[3].path, "[vdso]") << "a font is mapped but holds no code";
 }
 
 TEST(ProcessMaps, AnAddressIsLocatedAsModuleAndOffsetFromItsBase) {
@@ -102,7 +103,8 @@ TEST(CrashReportText, NamesTimeVersionSignalFaultAndEveryFrame) {
     EXPECT_NE(text.find("Thread 1240 \"ExportThread\" (crashed)\n"
                         "  #0  0x000055d0c0a12345  /opt/kavel/bin/kavel_export_esg + 0x12345  "
                         "export_esg::ExportRun::write_rows() + 0x45\n"
-                        "  #1  0x00007f0000021000  /usr/lib/x86_64-linux-gnu/libc.so.6 + 0x21000\n"
+                        "  #1  0x00007f0000021000  /usr/lib/x86_64-linux-gnu/libc.so.6 + 0x21000  "
+                        "<signal handler called>\n"
                         "  #2  0x0000000000001000  (no module)\n"
                         "  (unwinding stopped: bad frame)\n"),
               std::string::npos)

@@ -128,6 +128,9 @@ void install_signal_handlers() {
         stack.ss_size = alternate_stack.size();
         ::sigaltstack(&stack, nullptr);
     }
+    // AddressSanitizer lets a program replace its SIGSEGV, SIGBUS and SIGFPE handlers, so a
+    // sanitizer build reports crashes through the handler like any other build; what the sanitizer
+    // finds by itself (an overflow, a use after free) is its own report, not a signal.
     struct sigaction action {};
     action.sa_sigaction = on_fatal_signal;
     sigemptyset(&action.sa_mask);

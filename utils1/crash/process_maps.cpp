@@ -11,6 +11,7 @@ struct Mapping {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
     std::uint64_t file_offset = 0;
+    bool executable = false;
     std::string path;
 };
 
@@ -32,6 +33,7 @@ std::optional<Mapping> parse_mapping(const std::string& line) {
         mapping.start = std::stoull(range.substr(0, dash), nullptr, 16);
         mapping.end = std::stoull(range.substr(dash + 1), nullptr, 16);
         mapping.file_offset = std::stoull(offset, nullptr, 16);
+        mapping.executable = permissions.find('x') != std::string::npos;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -48,22 +50,33 @@ bool is_module(const std::string& path) {
 } // namespace
 
 std::vector<LoadedModule> parse_loaded_modules(const std::string& maps_text) {
-    std::vector<LoadedModule> modules;
+    struct Candidate {
+        LoadedModule module;
+        bool has_code = false;
+    };
+    std::vector<Candidate> candidates;
     std::istringstream lines(maps_text);
     std::string line;
     while (std::getline(lines, line)) {
         const std::optional<Mapping> mapping = parse_mapping(line);
         if (!mapping || !is_module(mapping->path))
             continue;
-        // The mappings of one file follow each other; a file mapped again further on is a module
-        // again (a library loaded twice under one name is rare, but its offsets must not mix).
-        if (!modules.empty() && modules.back().path == mapping->path &&
-            modules.back().end <= mapping->start && mapping->file_offset != 0) {
-            modules.back().end = mapping->end;
+        // The mappings of one file follow each other; the same file mapped afresh from its start
+        // is a module of its own, so that offsets of two loads never mix.
+        if (!candidates.empty() && candidates.back().module.path == mapping->path &&
+            candidates.back().module.end <= mapping->start && mapping->file_offset != 0) {
+            candidates.back().module.end = mapping->end;
+            candidates.back().has_code = candidates.back().has_code || mapping->executable;
             continue;
         }
-        modules.push_back({mapping->path, mapping->start - mapping->file_offset, mapping->end});
+        candidates.push_back(
+            {{mapping->path, mapping->start - mapping->file_offset, mapping->end}, mapping->executable});
     }
+    // Fonts, locale tables and other data files are mapped too; only code can be on a stack.
+    std::vector<LoadedModule> modules;
+    for (Candidate& candidate : candidates)
+        if (candidate.has_code)
+            modules.push_back(std::move(candidate.module));
     return modules;
 }
 

@@ -21,8 +21,9 @@ struct ModuleAddress {
     std::uint64_t offset = 0;
 };
 
-// The file-backed modules of a /proc/<pid>/maps text, in address order. Anonymous mappings,
-// [stack], [heap] and the like are left out; [vdso] stays, since stacks pass through it.
+// The files of a /proc/<pid>/maps text that hold code (an executable mapping), in address order.
+// Anonymous mappings, data files, [stack], [heap] and the like are left out; [vdso] stays, since
+// stacks pass through it.
 std::vector<LoadedModule> parse_loaded_modules(const std::string& maps_text);
 
 std::optional<ModuleAddress> locate_address(const std::vector<LoadedModule>& modules, std::uint64_t address);

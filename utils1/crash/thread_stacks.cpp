@@ -151,6 +151,7 @@ ThreadStack read_thread_stack(pid_t process, pid_t thread, const std::vector<Loa
             frame.symbol = demangled(name);
             frame.symbol_offset = offset;
         }
+        frame.signal_frame = unw_is_signal_frame(&cursor) > 0;
         stack.frames.push_back(std::move(frame));
         if (stack.frames.size() >= max_frames) {
             stack.problem = "stopped after " + std::to_string(max_frames) + " frames";
