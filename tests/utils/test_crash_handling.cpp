@@ -126,7 +126,7 @@ TEST_F(CrashClientTest, AnAbortIsReportedAndTheProcessDiesOfIt) {
         << report;
     const std::string crashed = crashed_thread_section(report);
     EXPECT_NE(crashed.find(" abort + 0x"), std::string::npos) << report;
-    EXPECT_NE(crashed.find("<signal handler called>"), std::string::npos) << report;
+    EXPECT_NE(crashed.find("<interrupted by the signal>"), std::string::npos) << report;
     EXPECT_NE(crashed.find("crash_client_for_tests + 0x"), std::string::npos) << report;
     EXPECT_NE(crashed.find("  main + 0x"), std::string::npos) << report;
     EXPECT_NE(report.find("\"crash_test_idle\"\n"), std::string::npos) << "every thread is reported\n"
@@ -145,7 +145,15 @@ TEST_F(CrashClientTest, AFaultIsReportedWithItsAddressAndPlace) {
     const auto instruction = report.find("Instruction:    0x");
     ASSERT_NE(instruction, std::string::npos) << report;
     EXPECT_NE(report.find("crash_client_for_tests + 0x", instruction), std::string::npos) << report;
-    EXPECT_NE(crashed_thread_section(report).find("write_to_unmapped_page"), std::string::npos) << report;
+    // The stack goes on below the handler from the faulting function itself.
+    const std::string crashed = crashed_thread_section(report);
+    const auto faulting = crashed.find("write_to_unmapped_page() + 0x");
+    ASSERT_NE(faulting, std::string::npos) << report;
+    EXPECT_NE(
+        crashed.substr(faulting, crashed.find('\n', faulting) - faulting).find("<interrupted by the signal>"),
+        std::string::npos)
+        << report;
+    EXPECT_GT(crashed.find("  main + 0x"), faulting) << report;
 }
 
 TEST_F(CrashClientTest, ReportsOlderThanNinetyDaysGoAtStart) {

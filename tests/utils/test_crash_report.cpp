@@ -104,7 +104,7 @@ TEST(CrashReportText, NamesTimeVersionSignalFaultAndEveryFrame) {
                         "  #0  0x000055d0c0a12345  /opt/kavel/bin/kavel_export_esg + 0x12345  "
                         "export_esg::ExportRun::write_rows() + 0x45\n"
                         "  #1  0x00007f0000021000  /usr/lib/x86_64-linux-gnu/libc.so.6 + 0x21000  "
-                        "<signal handler called>\n"
+                        "<interrupted by the signal>\n"
                         "  #2  0x0000000000001000  (no module)\n"
                         "  (unwinding stopped: bad frame)\n"),
               std::string::npos)

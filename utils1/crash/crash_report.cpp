@@ -73,9 +73,9 @@ void write_frame(std::ostream& out, std::size_t index, const StackFrame& frame) 
         out << "  (no module)";
     if (!frame.symbol.empty())
         out << "  " << frame.symbol << " + " << hex(frame.symbol_offset);
-    // Below this line is the code that was interrupted by the signal.
+    // Its address is the interrupted instruction itself, not a return address.
     if (frame.signal_frame)
-        out << "  <signal handler called>";
+        out << "  <interrupted by the signal>";
     out << "\n";
 }
 

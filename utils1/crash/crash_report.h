@@ -16,7 +16,7 @@ struct StackFrame {
     std::uint64_t module_offset = 0;
     std::string symbol; // empty where the module has no symbol for it
     std::uint64_t symbol_offset = 0;
-    bool signal_frame = false; // the kernel's frame that called a signal handler
+    bool signal_frame = false; // the frame a signal interrupted
 };
 
 struct ThreadStack {
