@@ -171,6 +171,28 @@ TEST_F(CrashClientTest, ReportsOlderThanNinetyDaysGoAtStart) {
     EXPECT_EQ(reports_in(folder_.path()).size(), 1u) << "SIGKILL cannot be caught and leaves no report";
 }
 
+TEST_F(CrashClientTest, AHandlerThatCannotStartAgainIsNotRetried) {
+    const fs::path handler = folder_ / "handler" / "crashpad_kavel";
+    fs::create_directories(handler.parent_path());
+    fs::copy_file(test_paths::crash_handler, handler);
+    const pid_t client =
+        start_program(test_paths::crash_client, {handler.string(), folder_.path().string(), "wait"},
+                      folder_ / "client.log", folder_ / "client.out");
+    ASSERT_TRUE(wait_until([&] { return crash_reporting_armed(client); })) << log();
+    const std::vector<pid_t> first = crash_handlers_of(client);
+    ASSERT_EQ(first.size(), 1u);
+    fs::remove(handler);
+    ::kill(first[0], SIGKILL);
+    EXPECT_TRUE(wait_until([&] { return log().find("could not be started again") != std::string::npos; }))
+        << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(crash_handlers_of(client).empty()) << "the dead handler is reaped and no other one runs";
+    EXPECT_EQ(count_of(log(), "could not be started again"), 1u) << log();
+    EXPECT_EQ(::kill(client, 0), 0) << "the process goes on without crash reports";
+    ::kill(client, SIGKILL);
+    EXPECT_EQ(wait_for(client), -SIGKILL);
+}
+
 TEST_F(CrashClientTest, AMissingHandlerIsAFailedStart) {
     const pid_t client = start_program(
         test_paths::crash_client, {(folder_ / "crashpad_kavel").string(), folder_.path().string(), "abort"},
