@@ -1,5 +1,6 @@
 #include "main_resources.h"
 
+#include "crash_reporting.h"
 #include "date_limits.h"
 #include "environment.h"
 #include "error_console.h"
@@ -54,12 +55,7 @@ MainResources::MainResources(int& argc, char** argv) {
         return;
     }
 
-    const QString crash_folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/crashes");
-    QDir().mkpath(crash_folder);
-    if (!utils::platform::start_crash_handler(
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/crashpad_kavel")).toStdString(),
-            crash_folder.toStdString()))
+    if (!utils::start_crash_reporting())
         utils::UserPrompts::message_box(
             nullptr,
             {QMessageBox::Warning, QStringLiteral("Kavel"),

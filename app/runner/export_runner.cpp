@@ -1,6 +1,7 @@
 #include "export_runner.h"
 
 #include "app_config.h"
+#include "crash_reporting.h"
 #include "environment.h"
 #include "error_text.h"
 #include "export_kind.h"
@@ -304,6 +305,9 @@ int run_export_runner(int argc, char** argv) {
         std::cout << usage_text;
         return 0;
     }
+    // No one is there to click a box: the warning goes where the runner's other messages go.
+    if (!utils::start_crash_reporting())
+        std::cerr << "kavel_export_esg_run: " << utils::crash_reporting_failed_text << "\n";
     if (sodium_init() < 0) {
         std::cerr << "kavel_export_esg_run: could not initialise the random source\n";
         return 2;

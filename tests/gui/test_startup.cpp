@@ -1,6 +1,7 @@
 #include "prompt_recorder.h"
 
 #include "child_process.h"
+
 #include "environment.h"
 #include "error_console.h"
 #include "export_worker.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -111,6 +114,18 @@ TEST_F(StartupTest, WithoutArgumentsOnlyTheTrayIconAppears) {
     EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Kavel"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Kavel Export ESG"));
     EXPECT_TRUE(QApplication::style()->inherits("utils::KavelProxyStyle"));
+    resources->shutdown();
+}
+
+TEST_F(StartupTest, TheCrashHandlerBesideTheProgramStartsWithoutAWarning) {
+    auto resources = start({});
+    EXPECT_TRUE(prompts_.boxes.empty()) << prompts_.boxes.front().text.toStdString();
+    EXPECT_EQ(children_named(::getpid(), "crashpad_kavel").size(), 1u);
+    // A second start-up in the same process keeps the one handler.
+    resources->shutdown();
+    resources = start({});
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_EQ(children_named(::getpid(), "crashpad_kavel").size(), 1u);
     resources->shutdown();
 }
 

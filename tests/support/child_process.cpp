@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -33,4 +35,27 @@ int wait_for(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream file(entry.path() / "stat");
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string stat = text.str();
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size())
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t parent_of_entry = 0;
+        rest >> state >> parent_of_entry;
+        if (parent_of_entry == parent && stat.substr(open + 1, close - open - 1) == name)
+            children.push_back(static_cast<pid_t>(std::stoi(stat.substr(0, open))));
+    }
+    return children;
 }

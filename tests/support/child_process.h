@@ -11,5 +11,8 @@
 pid_t start_program(const std::string& program, const std::vector<std::string>& arguments,
                     const std::filesystem::path& log, const std::filesystem::path& out = {});
 
+// The processes whose parent is parent and whose name (as the kernel shows it) is name.
+std::vector<pid_t> children_named(pid_t parent, const std::string& name);
+
 // The exit status, or minus the number of the signal that ended the process.
 int wait_for(pid_t pid);

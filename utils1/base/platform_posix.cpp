@@ -84,12 +84,6 @@ std::string translations_folder(const std::string& application_folder) {
     return beside.string();
 }
 
-// The crash handler program does not exist yet on this platform: nothing to start, and nothing
-// that failed either.
-bool start_crash_handler(const std::string&, const std::string&) {
-    return true;
-}
-
 namespace {
 
 int termination_pipe[2] = {-1, -1};
