@@ -112,34 +112,31 @@ std::vector<std::string> split_attributes(const GuardedWideText& buffer) {
 
 } // namespace
 
-std::vector<DriverInfo> list_drivers() {
-    Environment& env = environment();
-    std::lock_guard guard(env.lock);
-    require_active(env);
-    GuardedWideText description(1024);
-    GuardedWideText attributes(1024);
-    GuardedValue<SQLSMALLINT> description_length;
-    GuardedValue<SQLSMALLINT> attributes_length;
-    std::vector<DriverInfo> drivers;
+namespace {
+
+// Walks one of the driver manager's listings of two texts per entry from the first entry to the
+// last. When an entry needs a bigger buffer, the buffer grows and the walk starts over, so that no
+// entry is cut short or listed twice; on_restart forgets what was collected.
+template <typename Call, typename OnEntry, typename OnRestart>
+void walk_listing(Environment& env, const char* call_name, GuardedWideText& first, GuardedWideText& second,
+                  Call call, OnEntry on_entry, OnRestart on_restart) {
+    GuardedValue<SQLSMALLINT> first_length;
+    GuardedValue<SQLSMALLINT> second_length;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (;;) {
-        description.rearm();
-        attributes.rearm();
-        description_length.rearm();
-        attributes_length.rearm();
-        const SQLRETURN rc =
-            SQLDriversW(env.handle.value(), direction, reinterpret_cast<SQLWCHAR*>(description.data()),
-                        description.declared_length(), description_length.ptr(),
-                        reinterpret_cast<SQLWCHAR*>(attributes.data()), attributes.declared_length(),
-                        attributes_length.ptr());
-        description.check_guard();
-        attributes.check_guard();
-        description_length.check_guard();
-        attributes_length.check_guard();
+        first.rearm();
+        second.rearm();
+        first_length.rearm();
+        second_length.rearm();
+        const SQLRETURN rc = call(direction, first_length.ptr(), second_length.ptr());
+        first.check_guard();
+        second.check_guard();
+        first_length.check_guard();
+        second_length.check_guard();
         if (rc == SQL_NO_DATA)
-            return drivers;
+            return;
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-            TARVODBC_process_result(rc, "SQLDriversW", SQL_HANDLE_ENV, env.handle.value());
+            TARVODBC_process_result(rc, call_name, SQL_HANDLE_ENV, env.handle.value());
             throw LibraryBug("Expected TARVODBC_process_result to throw");
         }
         bool grew = false;
@@ -151,23 +148,49 @@ std::vector<DriverInfo> list_drivers() {
             }
             return is_null;
         };
-        const bool description_null = note_length(description, description_length.value());
-        const bool attributes_null = note_length(attributes, attributes_length.value());
+        const bool first_null = note_length(first, first_length.value());
+        const bool second_null = note_length(second, second_length.value());
         if (grew) {
-            // A longer entry may come after shorter ones: start over so no driver is listed twice.
-            drivers.clear();
+            on_restart();
             direction = SQL_FETCH_FIRST;
             continue;
         }
-        TARVODBC_process_result(rc, "SQLDriversW", SQL_HANDLE_ENV, env.handle.value());
-        description.set_wanted(description_null);
-        DriverInfo info;
-        info.description = description.read_string();
-        if (!attributes_null)
-            info.attributes = split_attributes(attributes);
-        drivers.push_back(std::move(info));
+        TARVODBC_process_result(rc, call_name, SQL_HANDLE_ENV, env.handle.value());
+        on_entry(first_null, second_null);
         direction = SQL_FETCH_NEXT;
     }
+}
+
+SQLWCHAR* wide(GuardedWideText& buffer) {
+    return reinterpret_cast<SQLWCHAR*>(buffer.data());
+}
+
+} // namespace
+
+std::vector<DriverInfo> list_drivers() {
+    Environment& env = environment();
+    std::lock_guard guard(env.lock);
+    require_active(env);
+    GuardedWideText description(1024);
+    GuardedWideText attributes(1024);
+    std::vector<DriverInfo> drivers;
+    walk_listing(
+        env, "SQLDriversW", description, attributes,
+        [&](SQLUSMALLINT direction, SQLSMALLINT* description_length, SQLSMALLINT* attributes_length) {
+            return SQLDriversW(env.handle.value(), direction, wide(description),
+                               description.declared_length(), description_length, wide(attributes),
+                               attributes.declared_length(), attributes_length);
+        },
+        [&](bool description_null, bool attributes_null) {
+            description.set_wanted(description_null);
+            DriverInfo info;
+            info.description = description.read_string();
+            if (!attributes_null)
+                info.attributes = split_attributes(attributes);
+            drivers.push_back(std::move(info));
+        },
+        [&] { drivers.clear(); });
+    return drivers;
 }
 
 std::vector<DataSourceInfo> list_data_sources() {
@@ -176,52 +199,20 @@ std::vector<DataSourceInfo> list_data_sources() {
     require_active(env);
     GuardedWideText name(SQL_MAX_DSN_LENGTH + 1);
     GuardedWideText driver(1024);
-    GuardedValue<SQLSMALLINT> name_length;
-    GuardedValue<SQLSMALLINT> driver_length;
     std::vector<DataSourceInfo> sources;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    for (;;) {
-        name.rearm();
-        driver.rearm();
-        name_length.rearm();
-        driver_length.rearm();
-        const SQLRETURN rc = SQLDataSourcesW(env.handle.value(), direction,
-                                             reinterpret_cast<SQLWCHAR*>(name.data()), name.declared_length(),
-                                             name_length.ptr(), reinterpret_cast<SQLWCHAR*>(driver.data()),
-                                             driver.declared_length(), driver_length.ptr());
-        name.check_guard();
-        driver.check_guard();
-        name_length.check_guard();
-        driver_length.check_guard();
-        if (rc == SQL_NO_DATA)
-            return sources;
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-            TARVODBC_process_result(rc, "SQLDataSourcesW", SQL_HANDLE_ENV, env.handle.value());
-            throw LibraryBug("Expected TARVODBC_process_result to throw");
-        }
-        bool grew = false;
-        const auto note_length = [&grew](GuardedWideText& buffer, SQLSMALLINT length) {
-            const bool is_null = check_reported_length(length);
-            if (!is_null && capacity_for_length(length) > buffer.capacity()) {
-                buffer.resize(capacity_for_length(length));
-                grew = true;
-            }
-            return is_null;
-        };
-        const bool name_null = note_length(name, name_length.value());
-        const bool driver_null = note_length(driver, driver_length.value());
-        if (grew) {
-            // A longer entry may come after shorter ones: start over so no source is listed twice.
-            sources.clear();
-            direction = SQL_FETCH_FIRST;
-            continue;
-        }
-        TARVODBC_process_result(rc, "SQLDataSourcesW", SQL_HANDLE_ENV, env.handle.value());
-        name.set_wanted(name_null);
-        driver.set_wanted(driver_null);
-        sources.push_back({name.read_string(), driver.read_string()});
-        direction = SQL_FETCH_NEXT;
-    }
+    walk_listing(
+        env, "SQLDataSourcesW", name, driver,
+        [&](SQLUSMALLINT direction, SQLSMALLINT* name_length, SQLSMALLINT* driver_length) {
+            return SQLDataSourcesW(env.handle.value(), direction, wide(name), name.declared_length(),
+                                   name_length, wide(driver), driver.declared_length(), driver_length);
+        },
+        [&](bool name_null, bool driver_null) {
+            name.set_wanted(name_null);
+            driver.set_wanted(driver_null);
+            sources.push_back({name.read_string(), driver.read_string()});
+        },
+        [&] { sources.clear(); });
+    return sources;
 }
 
 } // namespace tarvodbc

@@ -499,41 +499,38 @@ std::optional<QDate> Window_ExportEsg::ask_date(const QString& title, const QStr
     }
 }
 
-void Window_ExportEsg::slotSetStartDate() {
-    edit_displayed_task(true, [this](Task& task) {
-        const std::optional<QDate> date = ask_date(
-            QCoreApplication::translate("export_esg", "Export Start Date"),
-            QCoreApplication::translate("export_esg", "Type the earliest date to export\nFormat: YYYY-MM-DD"),
-            date_text(task.start_date));
+void Window_ExportEsg::edit_task_date(const QString& title, const QString& prompt, QDate Task::*date_member) {
+    edit_displayed_task(true, [&](Task& task) {
+        const std::optional<QDate> date = ask_date(title, prompt, date_text(task.*date_member));
         if (!date)
             return false;
-        task.start_date = *date;
+        task.*date_member = *date;
         return true;
     });
 }
 
+void Window_ExportEsg::slotSetStartDate() {
+    edit_task_date(
+        QCoreApplication::translate("export_esg", "Export Start Date"),
+        QCoreApplication::translate("export_esg", "Type the earliest date to export\nFormat: YYYY-MM-DD"),
+        &Task::start_date);
+}
+
 void Window_ExportEsg::slotSetAllStartDate() {
-    edit_displayed_task(true, [this](Task& task) {
-        const std::optional<QDate> date = ask_date(
-            QCoreApplication::translate("export_esg", "Set Archive/All Changeover Date"),
-            QCoreApplication::translate(
-                "export_esg",
-                "Export \"Archive\" events from BEFORE this date,\nand export \"All\" events starting from "
-                "AFTER "
-                "this date.\n\nYou can use this setting to help limit the volume of data normally imported "
-                "into "
-                "Kavel.\n\nSet the \"Archive\" database to the same as the usual database,\nand set this "
-                "date to "
-                "the start of the usual period of interest (e.g. a few years ago).\nThen the \"Archive\" "
-                "will "
-                "contain all prior events, which can optionally be loaded for extended analysis.\n\nFormat: "
-                "YYYY-MM-DD"),
-            date_text(task.all_events_start_date));
-        if (!date)
-            return false;
-        task.all_events_start_date = *date;
-        return true;
-    });
+    edit_task_date(QCoreApplication::translate("export_esg", "Set Archive/All Changeover Date"),
+                   QCoreApplication::translate(
+                       "export_esg",
+                       "Export \"Archive\" events from BEFORE this date,\n"
+                       "and export \"All\" events starting from AFTER this date.\n\n"
+                       "You can use this setting to help limit the volume of data normally imported "
+                       "into Kavel.\n\n"
+                       "Set the \"Archive\" database to the same as the usual database,\n"
+                       "and set this date to the start of the usual period of interest (e.g. a few "
+                       "years ago).\n"
+                       "Then the \"Archive\" will contain all prior events, which can optionally be "
+                       "loaded for extended analysis.\n\n"
+                       "Format: YYYY-MM-DD"),
+                   &Task::all_events_start_date);
 }
 
 void Window_ExportEsg::slotSetOutputFolder() {

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "runner_config.h"
 #include "sample_database.h"
 #include "temp_folder.h"
 #include "test_files.h"
@@ -25,17 +26,6 @@ pid_t start_runner(const std::vector<std::string>& arguments, const fs::path& lo
     return start_program(test_paths::export_runner, arguments, log, out);
 }
 
-// Config file of one task over the database, written as the program would read it.
-void write_config(const fs::path& file, const fs::path& database, const fs::path& output) {
-    std::ofstream(file)
-        << R"({"Tasks": [{"primary": {"odbc_string": ")"
-        << "Driver={SQLite3};Database=" << database.string()
-        << ";LoadExt=" << test_paths::sqlite_len_extension
-        << R"(;", "server": "", "username": "", "password": "", "database": ""},)"
-        << R"("archive": {"odbc_string": "", "server": "", "username": "", "password": "", "database": ""},)"
-        << R"("Output Folder": ")" << output.string() << R"(", "Start Date": "2000-01-01"}]})";
-}
-
 class Runner : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +34,7 @@ protected:
         output_ = folder_ / "out";
         fs::create_directory(output_);
         config_ = folder_ / "config.json";
-        write_config(config_, database_, output_);
+        write_single_task_config(config_, database_, output_);
     }
     int run(const std::vector<std::string>& arguments) {
         return wait_for(start_runner(arguments, log_path()));
@@ -68,7 +58,7 @@ TEST_F(Runner, ExitStatusTellsWhetherErrorsWereRecorded) {
     EXPECT_EQ(run({"--config", config_.string(), "--task", "2", "All"}), 2);
     std::ofstream(config_) << "{\"Tasks\": 5}";
     EXPECT_EQ(run({"--config", config_.string(), "All"}), 2);
-    write_config(config_, database_, folder_ / "gone");
+    write_single_task_config(config_, database_, folder_ / "gone");
     fs::remove(log_path());
     EXPECT_EQ(run({"--config", config_.string(), "VeryRecent"}), 1);
     EXPECT_NE(read_file(log_path()).find("Output folder does not exist"), std::string::npos)

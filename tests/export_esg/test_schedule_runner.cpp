@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "runner_config.h"
 #include "sample_database.h"
 #include "temp_folder.h"
 #include "test_files.h"
@@ -17,17 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Intervals of one minute (an hour for All and Archive) and small blocks, so that an export takes a
+// while and the schedule runs often once a minute is short.
 void write_schedule_config(const fs::path& file, const fs::path& database, const fs::path& output) {
-    std::ofstream(file)
-        << R"({"Tasks": [{"primary": {"odbc_string": ")"
-        << "Driver={SQLite3};Database=" << database.string()
-        << ";LoadExt=" << test_paths::sqlite_len_extension
-        << R"(;", "server": "", "username": "", "password": "", "database": ""},)"
-        << R"("archive": {"odbc_string": "", "server": "", "username": "", "password": "", "database": ""},)"
-        << R"("Output Folder": ")" << output.string() << R"(", "Start Date": "2000-01-01"}],)"
-        << R"("Update Very Recent every X minutes": 1, "Update Recent every X minutes": 1,)"
-        << R"("Update All every X minutes": 60, "Update Archive every X hours": 1,)"
-        << R"("Max Rows per Fetch": 5})";
+    write_single_task_config(
+        file, database, output,
+        R"("Update Very Recent every X minutes": 1, "Update Recent every X minutes": 1, )"
+        R"("Update All every X minutes": 60, "Update Archive every X hours": 1, )"
+        R"("Max Rows per Fetch": 5)");
 }
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit) {
