@@ -244,18 +244,21 @@ void Window_ExportEsg::edit_displayed_task(bool cancel_running_export, Change ch
         return;
     if (cancel_running_export)
         worker_->request_cancel();
-    const auto index = static_cast<std::size_t>(displayed_index());
     Task task = displayed_task();
-    if (change(task)) {
-        if (task.id == 0)
-            task.id = Task::new_id();
-        if (index < settings_.tasks.size())
-            settings_.tasks[index] = task;
-        else
-            settings_.tasks.push_back(task);
-        save_settings();
-    }
+    if (change(task))
+        store_displayed_task(std::move(task));
     slotReloadSettings();
+}
+
+void Window_ExportEsg::store_displayed_task(Task task) {
+    if (task.id == 0)
+        task.id = Task::new_id();
+    const auto index = static_cast<std::size_t>(displayed_index());
+    if (index < settings_.tasks.size())
+        settings_.tasks[index] = std::move(task);
+    else
+        settings_.tasks.push_back(std::move(task));
+    save_settings();
 }
 
 void Window_ExportEsg::save_settings() {
@@ -358,7 +361,6 @@ void Window_ExportEsg::slotReadTimers() {
 void Window_ExportEsg::slotReadTaskSpecificInputs() {
     if (busy_ || !displayed_index_valid())
         return;
-    const auto index = static_cast<std::size_t>(displayed_index());
     Task task = displayed_task();
     const Task stored = task;
     task.very_recent_days = form_->spinVeryRecentDays->value();
@@ -366,13 +368,7 @@ void Window_ExportEsg::slotReadTaskSpecificInputs() {
     if (task.very_recent_days == stored.very_recent_days &&
         task.archive_from_primary == stored.archive_from_primary)
         return;
-    if (task.id == 0)
-        task.id = Task::new_id();
-    if (index < settings_.tasks.size())
-        settings_.tasks[index] = task;
-    else
-        settings_.tasks.push_back(task);
-    save_settings();
+    store_displayed_task(std::move(task));
     slotReloadSettings();
 }
 
