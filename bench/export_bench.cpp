@@ -2,7 +2,7 @@
 // fetch, tensors, CSV, Windows-1252 filter, temporary file, comparison and replacement; then the same
 // run again on unchanged data, which the check query lets skip.
 //
-// usage: export_bench --connect STRING --out FOLDER [--label TEXT] [--print-query]
+// usage: export_bench --connect STRING --out FOLDER [--label TEXT] [--buffer-sets 1|2] [--print-query]
 // The ODBC driver registration comes from the environment (ODBCSYSINI), as bench/run-export-bench sets it.
 // Prints "RESULT ..." lines for bench/run-export-bench; --print-query prints the event query instead.
 
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::string out;
     std::string label = "run";
     bool print_query = false;
+    int buffer_sets = export_esg::AppConfig().fetch_buffer_sets;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--print-query")
@@ -49,8 +50,12 @@ int main(int argc, char** argv) {
             out = argv[++i];
         else if (i + 1 < argc && argument == "--label")
             label = argv[++i];
+        else if (i + 1 < argc && argument == "--buffer-sets")
+            buffer_sets = std::stoi(argv[++i]);
         else {
-            std::cerr << "usage: export_bench --connect STRING --out FOLDER [--label TEXT] [--print-query]\n";
+            std::cerr
+                << "usage: export_bench --connect STRING --out FOLDER [--label TEXT] [--buffer-sets 1|2] "
+                   "[--print-query]\n";
             return 2;
         }
     }
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
     task.start_date = QDate(2000, 1, 1);
     export_esg::AppConfig config;
     config.tasks.push_back(task);
+    config.fetch_buffer_sets = buffer_sets;
     const export_esg::AppConfig snapshot = config.worker_snapshot();
 
     tarvodbc::start_environment();
@@ -85,7 +91,8 @@ int main(int argc, char** argv) {
             }
             const auto size = std::filesystem::file_size(std::filesystem::path(out) / "all_events.esg_kavel");
             std::cout << "RESULT label=" << label << " mode=export wall_s=" << full
-                      << " peak_rss_kib=" << full_rss << " bytes=" << size << "\n"
+                      << " peak_rss_kib=" << full_rss << " bytes=" << size << " buffer_sets=" << buffer_sets
+                      << "\n"
                       << "RESULT label=" << label << " mode=skip wall_s=" << skip << "\n";
         }
     } catch (const tarvodbc::TarvOdbcError& error) {

@@ -2,7 +2,8 @@
 // on the ODBC API, so that the layer's own cost can be told apart from the driver's.
 //
 // usage: fetch_dump_bench --mode dump|bare --connect STRING --query SQL [--out FILE] [--bytes N]
-//                         [--label TEXT]
+//                         [--rows N] [--label TEXT]
+// --rows fixes the bare loop's block at N rows instead of deriving it from the byte budget.
 // One mode per process, so that the peak resident size printed at the end belongs to that mode alone.
 // Prints one line "RESULT key=value ..." that bench/run-fetch-bench collects.
 
@@ -46,6 +47,7 @@ struct Options {
     std::string query;
     std::string out = "/dev/null";
     std::uint64_t bytes = default_bytes;
+    std::uint64_t rows = 0;
     std::string label = "run";
 };
 
@@ -61,7 +63,7 @@ struct Outcome {
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "fetch_dump_bench: " << message
               << "\nusage: fetch_dump_bench --mode dump|bare --connect STRING --query SQL [--out FILE]"
-                 " [--bytes N] [--label TEXT]\n";
+                 " [--bytes N] [--rows N] [--label TEXT]\n";
     std::exit(2);
 }
 
@@ -82,6 +84,8 @@ Options parse(int argc, char** argv) {
             o.out = value;
         else if (key == "--bytes")
             o.bytes = std::stoull(value);
+        else if (key == "--rows")
+            o.rows = std::stoull(value);
         else if (key == "--label")
             o.label = value;
         else
@@ -315,7 +319,8 @@ Outcome run_bare(const Options& o) {
         columns.push_back(bare_column_for(type, size, is_unsigned != 0));
         outcome.bytes_per_row += columns.back().value_bytes + sizeof(SQLLEN);
     }
-    const std::uint64_t rows = std::min<std::uint64_t>(o.bytes / outcome.bytes_per_row, 32766);
+    const std::uint64_t rows =
+        o.rows > 0 ? o.rows : std::min<std::uint64_t>(o.bytes / outcome.bytes_per_row, 32766);
     outcome.rows_per_block = rows;
     std::vector<SQLUSMALLINT> status(rows);
     check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt,

@@ -23,6 +23,9 @@ struct AppConfig {
     std::int32_t recent_minutes = 5;
     std::int32_t all_minutes = 120;
     std::int32_t archive_hours = 12;
+    // Not stored: two sets let the driver fetch the next block while the export writes the last one;
+    // one set fetches and writes in turn, on the export thread alone.
+    int fetch_buffer_sets = 2;
 
     // The copy the export worker runs on: the buffer size is always set, between 1 and 64 MiB.
     AppConfig worker_snapshot() const;

@@ -149,7 +149,7 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     check_cancel(worker);
     writer.write_header(statement->describe_columns());
     associate_all(*statement);
-    statement->bind(buffer_limit(snapshot), snapshot.max_rows_per_fetch);
+    statement->bind(buffer_limit(snapshot), snapshot.max_rows_per_fetch, snapshot.fetch_buffer_sets);
     std::uint64_t total = 0;
     while (statement->fetch()) {
         check_cancel(worker);

@@ -23,36 +23,57 @@ void AccessForStatement::associate(BoundColumn& column, const Statement* stateme
     column.associate(statement);
 }
 
+namespace {
+
+void require_set(int set) {
+    if (set < 0 || set >= BoundColumn::max_buffer_sets)
+        throw LibraryBug("Buffer set out of range");
+}
+
+} // namespace
+
 bool AccessForStatement::bind(BoundColumn& column, const Statement& owner, SQLHSTMT handle,
-                              SQLUSMALLINT number) {
+                              SQLUSMALLINT number, int set) {
     require_owner(column, owner);
-    column.bound_ = column.bind(handle, number);
+    require_set(set);
+    column.bound_ = column.bind(handle, number, set);
     return column.bound_;
 }
 
-void AccessForStatement::resize(BoundColumn& column, const Statement& owner, std::uint64_t rows) {
+void AccessForStatement::resize(BoundColumn& column, const Statement& owner, std::uint64_t rows, int sets) {
     require_owner(column, owner);
+    if (sets < 1 || sets > BoundColumn::max_buffer_sets)
+        throw LibraryBug("Buffer set out of range");
     // New arrays while the driver still holds the old ones would have it write into freed memory.
     if (column.bound_)
         throw LibraryBug("Column must be unbound before being resized");
-    column.resize(rows);
+    column.resize(rows, sets);
+    column.readable_set_ = 0;
 }
 
-void AccessForStatement::rearm(BoundColumn& column, const Statement& owner) {
+void AccessForStatement::rearm(BoundColumn& column, const Statement& owner, int set) {
     require_owner(column, owner);
-    column.rearm();
+    require_set(set);
+    column.rearm(set);
 }
 
-void AccessForStatement::check_overrun(const BoundColumn& column, const Statement& owner) {
+void AccessForStatement::check_overrun(const BoundColumn& column, const Statement& owner, int set) {
     require_owner(column, owner);
-    column.check_overrun();
+    require_set(set);
+    column.check_overrun(set);
+}
+
+void AccessForStatement::make_readable(BoundColumn& column, const Statement& owner, int set) {
+    require_owner(column, owner);
+    require_set(set);
+    column.readable_set_ = set;
 }
 
 template <typename T, SQLSMALLINT CType>
-bool BoundColumn_T_Base<T, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
+bool BoundColumn_T_Base<T, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
     TARVODBC_process_result(
-        SQLBindCol(statement, column_number, CType, values_.data(), 0, indicators_.data()), "SQLBindCol",
-        SQL_HANDLE_STMT, statement);
+        SQLBindCol(statement, column_number, CType, values_[set].data(), 0, indicators_[set].data()),
+        "SQLBindCol", SQL_HANDLE_STMT, statement);
     return true;
 }
 
@@ -87,9 +108,9 @@ template <typename T, SQLSMALLINT CType> void BoundColumn_T<T, CType>::visit(Col
     VisitOperation<T>::call(visitor, this->description(), this->values(), this->indicators());
 }
 
-bool BoundColumn_Numeric::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
-    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_NUMERIC, values_.data(),
-                                       sizeof(SQL_NUMERIC_STRUCT), indicators_.data()),
+bool BoundColumn_Numeric::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_NUMERIC, values_[set].data(),
+                                       sizeof(SQL_NUMERIC_STRUCT), indicators_[set].data()),
                             "SQLBindCol", SQL_HANDLE_STMT, statement);
     if (!precision_ && !scale_)
         return true;
@@ -124,24 +145,30 @@ BoundColumn_text<Char, CType>::BoundColumn_text(ColumnDescription description)
 }
 
 template <typename Char, SQLSMALLINT CType>
-bool BoundColumn_text<Char, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
-    TARVODBC_process_result(SQLBindCol(statement, column_number, CType, values_.data(),
-                                       as_buffer_length(bytes_per_value_), indicators_.data()),
+bool BoundColumn_text<Char, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, CType, values_[set].data(),
+                                       as_buffer_length(bytes_per_value_), indicators_[set].data()),
                             "SQLBindCol", SQL_HANDLE_STMT, statement);
     return true;
 }
 
-template <typename Char, SQLSMALLINT CType> void BoundColumn_text<Char, CType>::resize(std::uint64_t rows) {
-    values_.resize(checked_multiply(chars_per_value_, rows));
-    indicators_.resize(rows);
+template <typename Char, SQLSMALLINT CType>
+void BoundColumn_text<Char, CType>::resize(std::uint64_t rows, int sets) {
+    const std::uint64_t chars = checked_multiply(chars_per_value_, rows);
+    for (int set = 0; set < max_buffer_sets; ++set) {
+        values_[set].resize(set < sets ? chars : 0);
+        indicators_[set].resize(set < sets ? rows : 0);
+    }
 }
 
 template <> void BoundColumn_narrow_text::visit(ColumnVisitor& visitor) const {
-    visitor.visit_text(description(), values_.data(), chars_per_value_, indicators_.data());
+    visitor.visit_text(description(), values_[readable_set()].data(), chars_per_value_,
+                       indicators_[readable_set()].data());
 }
 
 template <> void BoundColumn_wide_text::visit(ColumnVisitor& visitor) const {
-    visitor.visit_wtext(description(), values_.data(), chars_per_value_, indicators_.data());
+    visitor.visit_wtext(description(), values_[readable_set()].data(), chars_per_value_,
+                        indicators_[readable_set()].data());
 }
 
 BoundColumn_binary::BoundColumn_binary(ColumnDescription description) : BoundColumn(std::move(description)) {
@@ -149,16 +176,19 @@ BoundColumn_binary::BoundColumn_binary(ColumnDescription description) : BoundCol
     as_buffer_length(bytes_per_value_);
 }
 
-bool BoundColumn_binary::bind(SQLHSTMT statement, SQLUSMALLINT column_number) {
-    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_BINARY, values_.data(),
-                                       as_buffer_length(bytes_per_value_), indicators_.data()),
+bool BoundColumn_binary::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_BINARY, values_[set].data(),
+                                       as_buffer_length(bytes_per_value_), indicators_[set].data()),
                             "SQLBindCol", SQL_HANDLE_STMT, statement);
     return true;
 }
 
-void BoundColumn_binary::resize(std::uint64_t rows) {
-    values_.resize(checked_multiply(bytes_per_value_, rows));
-    indicators_.resize(rows);
+void BoundColumn_binary::resize(std::uint64_t rows, int sets) {
+    const std::uint64_t bytes = checked_multiply(bytes_per_value_, rows);
+    for (int set = 0; set < max_buffer_sets; ++set) {
+        values_[set].resize(set < sets ? bytes : 0);
+        indicators_[set].resize(set < sets ? rows : 0);
+    }
 }
 
 namespace {

@@ -21,8 +21,14 @@ class AccessForStatement;
 // The arrays into which the driver writes one result column for a whole block of rows. Anyone may ask
 // a column for its size and visit its values; binding, resizing, re-arming and overrun checks belong
 // to the statement it is associated with, which reaches them through AccessForStatement.
+//
+// A column may hold two sets of arrays, so that the driver can fill one block while the caller reads
+// the previous one. Visiting always reads the set the statement last made readable; the other set
+// belongs to the fetch in flight and is never read.
 class BoundColumn {
 public:
+    static constexpr int max_buffer_sets = 2;
+
     explicit BoundColumn(ColumnDescription description) : description_(std::move(description)) {}
     virtual ~BoundColumn() = default;
     BoundColumn(const BoundColumn&) = delete;
@@ -34,17 +40,22 @@ public:
     const ColumnDescription& description() const { return description_; }
     const Statement* statement() const { return statement_; }
 
+protected:
+    int readable_set() const { return readable_set_; }
+
 private:
     friend class AccessForStatement;
 
     // Belonging to one statement at a time keeps two statements from binding the same arrays.
     void associate(const Statement* statement);
-    virtual bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) = 0;
-    virtual void resize(std::uint64_t rows) = 0;
-    virtual void rearm() = 0;
-    virtual void check_overrun() const = 0;
+    virtual bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) = 0;
+    // Sets beyond the count are released.
+    virtual void resize(std::uint64_t rows, int sets) = 0;
+    virtual void rearm(int set) = 0;
+    virtual void check_overrun(int set) const = 0;
 
     const Statement* statement_ = nullptr;
+    int readable_set_ = 0;
     // The driver holds pointers into the arrays from bind until the column leaves its statement.
     bool bound_ = false;
     ColumnDescription description_;
@@ -55,10 +66,12 @@ class AccessForStatement {
     friend class Statement;
 
     static void associate(BoundColumn& column, const Statement* statement);
-    static bool bind(BoundColumn& column, const Statement& owner, SQLHSTMT handle, SQLUSMALLINT number);
-    static void resize(BoundColumn& column, const Statement& owner, std::uint64_t rows);
-    static void rearm(BoundColumn& column, const Statement& owner);
-    static void check_overrun(const BoundColumn& column, const Statement& owner);
+    static bool bind(BoundColumn& column, const Statement& owner, SQLHSTMT handle, SQLUSMALLINT number,
+                     int set);
+    static void resize(BoundColumn& column, const Statement& owner, std::uint64_t rows, int sets);
+    static void rearm(BoundColumn& column, const Statement& owner, int set);
+    static void check_overrun(const BoundColumn& column, const Statement& owner, int set);
+    static void make_readable(BoundColumn& column, const Statement& owner, int set);
     static void require_owner(const BoundColumn& column, const Statement& owner);
 };
 
@@ -67,29 +80,31 @@ public:
     using BoundColumn::BoundColumn;
 
     std::uint64_t bytes_per_row() const override { return sizeof(T) + sizeof(SQLLEN); }
-    const T* values() const { return values_.data(); }
-    const SQLLEN* indicators() const { return indicators_.data(); }
+    const T* values() const { return values_[this->readable_set()].data(); }
+    const SQLLEN* indicators() const { return indicators_[this->readable_set()].data(); }
 
 protected:
-    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
 
 private:
-    void resize(std::uint64_t rows) override {
-        values_.resize(rows);
-        indicators_.resize(rows);
+    void resize(std::uint64_t rows, int sets) override {
+        for (int set = 0; set < max_buffer_sets; ++set) {
+            values_[set].resize(set < sets ? rows : 0);
+            indicators_[set].resize(set < sets ? rows : 0);
+        }
     }
-    void rearm() override {
-        values_.rearm();
-        indicators_.rearm();
+    void rearm(int set) override {
+        values_[set].rearm();
+        indicators_[set].rearm();
     }
-    void check_overrun() const override {
-        values_.check_guard();
-        indicators_.check_guard();
+    void check_overrun(int set) const override {
+        values_[set].check_guard();
+        indicators_[set].check_guard();
     }
 
 protected:
-    GuardedArray<T> values_;
-    GuardedArray<SQLLEN> indicators_;
+    GuardedArray<T> values_[max_buffer_sets];
+    GuardedArray<SQLLEN> indicators_[max_buffer_sets];
 };
 
 template <typename T, SQLSMALLINT CType> class BoundColumn_T : public BoundColumn_T_Base<T, CType> {
@@ -116,7 +131,7 @@ public:
     }
 
 private:
-    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
 
     std::optional<std::int32_t> precision_;
     std::optional<std::int32_t> scale_;
@@ -134,21 +149,21 @@ public:
     std::uint64_t chars_per_value() const { return chars_per_value_; }
 
 private:
-    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
-    void resize(std::uint64_t rows) override;
-    void rearm() override {
-        values_.rearm();
-        indicators_.rearm();
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
+    void resize(std::uint64_t rows, int sets) override;
+    void rearm(int set) override {
+        values_[set].rearm();
+        indicators_[set].rearm();
     }
-    void check_overrun() const override {
-        values_.check_guard();
-        indicators_.check_guard();
+    void check_overrun(int set) const override {
+        values_[set].check_guard();
+        indicators_[set].check_guard();
     }
 
     std::uint64_t chars_per_value_;
     std::uint64_t bytes_per_value_;
-    GuardedArray<Char> values_;
-    GuardedArray<SQLLEN> indicators_;
+    GuardedArray<Char> values_[max_buffer_sets];
+    GuardedArray<SQLLEN> indicators_[max_buffer_sets];
 };
 
 using BoundColumn_narrow_text = BoundColumn_text<unsigned char, SQL_C_CHAR>;
@@ -160,24 +175,25 @@ public:
 
     std::uint64_t bytes_per_row() const override { return checked_add(bytes_per_value_, sizeof(SQLLEN)); }
     void visit(ColumnVisitor& visitor) const override {
-        visitor.visit_binary(description(), values_.data(), bytes_per_value_, indicators_.data());
+        visitor.visit_binary(description(), values_[readable_set()].data(), bytes_per_value_,
+                             indicators_[readable_set()].data());
     }
 
 private:
-    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number) override;
-    void resize(std::uint64_t rows) override;
-    void rearm() override {
-        values_.rearm();
-        indicators_.rearm();
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
+    void resize(std::uint64_t rows, int sets) override;
+    void rearm(int set) override {
+        values_[set].rearm();
+        indicators_[set].rearm();
     }
-    void check_overrun() const override {
-        values_.check_guard();
-        indicators_.check_guard();
+    void check_overrun(int set) const override {
+        values_[set].check_guard();
+        indicators_[set].check_guard();
     }
 
     std::uint64_t bytes_per_value_;
-    GuardedArray<unsigned char> values_;
-    GuardedArray<SQLLEN> indicators_;
+    GuardedArray<unsigned char> values_[max_buffer_sets];
+    GuardedArray<SQLLEN> indicators_[max_buffer_sets];
 };
 
 // A column the layer cannot read: never bound, and reading it names the column and its type.
@@ -190,10 +206,10 @@ public:
     void visit(ColumnVisitor& visitor) const override;
 
 private:
-    bool bind(SQLHSTMT, SQLUSMALLINT) override { return false; }
-    void resize(std::uint64_t) override {}
-    void rearm() override {}
-    void check_overrun() const override {}
+    bool bind(SQLHSTMT, SQLUSMALLINT, int) override { return false; }
+    void resize(std::uint64_t, int) override {}
+    void rearm(int) override {}
+    void check_overrun(int) const override {}
 
     std::string type_text_;
 };

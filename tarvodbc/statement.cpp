@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <utility>
 
 namespace tarvodbc {
 
@@ -49,6 +50,8 @@ std::shared_ptr<Statement> Statement::create(const std::shared_ptr<Connection>& 
 }
 
 Statement::~Statement() {
+    // The prefetch thread writes into the storage re-filled below and calls the driver on the handle.
+    drop_prefetch();
     if (!retired_ && handle_allocated_) {
         refill_storage();
         const SQLHSTMT handle = handle_.value();
@@ -115,6 +118,7 @@ SQLSMALLINT Statement::post_execute() {
     check_not_retired();
     if (!executed_)
         throw LibraryBug("Statement must be executed before post_execute() is called");
+    join_prefetch();
     const SQLHSTMT handle = handle_.value();
     TARVODBC_process_result(SQLRowCount(handle, row_count_.ptr()), "SQLRowCount", SQL_HANDLE_STMT, handle);
     column_count_.rearm();
@@ -240,13 +244,16 @@ void Statement::rearm_row_status() {
         std::memset(row_status_, row_status_fill, (row_status_count_ + 1) * row_status_reserved_bytes);
 }
 
-void Statement::bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_rows) {
+void Statement::bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_rows, int buffer_sets) {
     check_not_retired();
     if (bound_)
         throw LibraryBug("Columns must be unbound before being rebound");
+    if (buffer_sets < 1 || buffer_sets > BoundColumn::max_buffer_sets)
+        throw LibraryBug("Buffer sets must be 1 or 2");
     std::uint64_t bytes_per_row = row_status_reserved_bytes;
     for (const auto& [number, column] : columns_)
         bytes_per_row = checked_add(bytes_per_row, column->bytes_per_row());
+    bytes_per_row = checked_multiply(bytes_per_row, static_cast<std::uint64_t>(buffer_sets));
     std::uint64_t rows = max_bytes / bytes_per_row;
     if (rows == 0)
         throw LibraryBug((boost::format("Could not bind columns within max bytes specified. Max=%1%, Minimum "
@@ -267,12 +274,22 @@ void Statement::bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_r
     TARVODBC_process_result(SQLSetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE,
                                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0),
                             "SQLSetStmtAttr(SQL_ATTR_ROW_ARRAY_SIZE)", SQL_HANDLE_STMT, handle);
+    buffer_sets_ = buffer_sets;
+    bound_set_ = 0;
+    next_set_ = 0;
+    readable_rows_ = 0;
     for (auto& [number, column] : columns_) {
-        AccessForStatement::resize(*column, *this, rows);
-        if (AccessForStatement::bind(*column, *this, handle, number))
+        AccessForStatement::resize(*column, *this, rows, buffer_sets);
+        if (AccessForStatement::bind(*column, *this, handle, number, bound_set_))
             ++bound_column_count_;
     }
     bound_ = true;
+}
+
+void Statement::bind_columns(int set) {
+    const SQLHSTMT handle = handle_.value();
+    for (auto& [number, column] : columns_)
+        AccessForStatement::bind(*column, *this, handle, number, set);
 }
 
 void Statement::record_row_status_width(int width) {
@@ -312,14 +329,27 @@ bool Statement::fetch() {
         throw LibraryBug("Statement must be bound before fetched");
     if (bound_column_count_ == 0)
         return false;
+    if (buffer_sets_ > 1)
+        return fetch_overlapped();
+    std::uint32_t rows = 0;
+    return fetch_block(next_set_, rows);
+}
+
+// Every check the layer makes on a block runs here, before the block can be read. With two sets this
+// runs on the prefetch thread, which then makes every ODBC call of the statement, the rebinding too.
+bool Statement::fetch_block(int set, std::uint32_t& rows) {
+    if (set != bound_set_) {
+        bind_columns(set);
+        bound_set_ = set;
+    }
     rows_fetched_.rearm();
     rearm_row_status();
     for (auto& [number, column] : columns_)
-        AccessForStatement::rearm(*column, *this);
+        AccessForStatement::rearm(*column, *this, set);
     const SQLHSTMT handle = handle_.value();
     const SQLRETURN rc = SQLFetchScroll(handle, SQL_FETCH_NEXT, 0);
     for (const auto& [number, column] : columns_)
-        AccessForStatement::check_overrun(*column, *this);
+        AccessForStatement::check_overrun(*column, *this, set);
 
     const int width = detect_row_status_width();
     // At the end of the result a driver may write no status at all; that says nothing about its width.
@@ -339,7 +369,54 @@ bool Statement::fetch() {
         if (known < 1 || known > 3)
             throw LibraryBug("PLEASE REPORT: invalid ODBC row_status_bug");
     }
+    rows = fetched_count();
     return true;
+}
+
+// Hands out the block fetched in the background, then starts the next one into the set just read.
+// Without a block in flight (the first call, or after the end or an error) the block is fetched now,
+// so the caller sees the same sequence of blocks, errors and end as with one set.
+bool Statement::fetch_overlapped() {
+    if (!prefetch_pending_)
+        start_prefetch(next_set_);
+    join_prefetch();
+    prefetch_pending_ = false;
+    const Prefetched block = std::exchange(prefetched_, {});
+    // A failed block leaves the next set as it was: fetching again goes into the same set.
+    if (block.error)
+        std::rethrow_exception(block.error);
+    readable_rows_ = block.rows;
+    if (!block.fetched)
+        return false;
+    for (auto& [number, column] : columns_)
+        AccessForStatement::make_readable(*column, *this, next_set_);
+    next_set_ = 1 - next_set_;
+    start_prefetch(next_set_);
+    return true;
+}
+
+void Statement::start_prefetch(int set) {
+    prefetched_ = {};
+    prefetch_ = std::thread([this, set] {
+        try {
+            prefetched_.fetched = fetch_block(set, prefetched_.rows);
+        } catch (...) {
+            prefetched_.error = std::current_exception();
+        }
+    });
+    prefetch_pending_ = true;
+}
+
+void Statement::join_prefetch() noexcept {
+    if (prefetch_.joinable())
+        prefetch_.join();
+}
+
+// Whatever the block in flight held is of no use once the caller stops fetching.
+void Statement::drop_prefetch() noexcept {
+    join_prefetch();
+    prefetch_pending_ = false;
+    prefetched_ = {};
 }
 
 std::uint32_t Statement::fetched_count() const {
@@ -348,7 +425,13 @@ std::uint32_t Statement::fetched_count() const {
 
 std::uint32_t Statement::rows_fetched() const {
     check_not_retired();
-    return fetched_count();
+    // With two sets the rows-fetched block belongs to the fetch in flight.
+    return buffer_sets_ > 1 ? readable_rows_ : fetched_count();
+}
+
+int Statement::buffer_sets() const {
+    check_not_retired();
+    return buffer_sets_;
 }
 
 std::uint64_t Statement::rows_per_block() const {
@@ -368,6 +451,7 @@ std::uint64_t Statement::bound_column_count() const {
 
 void Statement::reset_params() {
     check_not_retired();
+    join_prefetch();
     const SQLHSTMT handle = handle_.value();
     TARVODBC_process_result(SQLFreeStmt(handle, SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)",
                             SQL_HANDLE_STMT, handle);
@@ -375,6 +459,7 @@ void Statement::reset_params() {
 
 void Statement::unbind() {
     check_not_retired();
+    drop_prefetch();
     if (bound_) {
         const SQLHSTMT handle = handle_.value();
         TARVODBC_process_result(SQLFreeStmt(handle, SQL_UNBIND), "SQLFreeStmt(SQL_UNBIND)", SQL_HANDLE_STMT,
@@ -389,6 +474,7 @@ void Statement::unbind() {
 
 void Statement::close() {
     check_not_retired();
+    drop_prefetch();
     const SQLHSTMT handle = handle_.value();
     TARVODBC_process_result(SQLFreeStmt(handle, SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)", SQL_HANDLE_STMT,
                             handle);
@@ -411,6 +497,7 @@ void Statement::refill_storage() {
 
 void Statement::retire() {
     check_not_retired();
+    drop_prefetch();
     if (executed_)
         throw LibraryBug("Statement has executed and cursor has not been reset");
     if (prepared_)

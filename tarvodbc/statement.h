@@ -7,10 +7,12 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvodbc {
@@ -20,6 +22,12 @@ class Connection;
 // One prepared query on a connected connection, fetched in blocks with column-wise binding.
 // The calling order is enforced: create, prepare, execute, associate columns, bind, fetch until
 // false, reset, retire.
+//
+// Bound with two buffer sets, the statement fetches the next block on a thread of its own while the
+// caller reads the block that fetch returned; every check on a block has run before fetch hands it
+// out, and the caller sees the blocks, their errors and the end of the result in the same order as
+// with one set. The driver is called by one thread at a time: the caller makes no ODBC call on the
+// statement while a block is in flight, and every operation that does waits for it first.
 class Statement : public std::enable_shared_from_this<Statement> {
 public:
     static constexpr std::uint64_t max_rows_per_block = 32766;
@@ -36,10 +44,13 @@ public:
     SQLLEN row_count() const;
 
     void associate_column(SQLUSMALLINT column_number, std::shared_ptr<BoundColumn> column);
-    void bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_rows = std::nullopt);
+    // The byte budget covers every buffer set: two sets give blocks of half the rows.
+    void bind(std::uint64_t max_bytes, std::optional<std::uint64_t> max_rows = std::nullopt,
+              int buffer_sets = 1);
     bool fetch();
     std::uint32_t rows_fetched() const;
     std::uint64_t rows_per_block() const;
+    int buffer_sets() const;
 
     void reset_params();
     void unbind();
@@ -60,6 +71,12 @@ private:
     bool describe_column(SQLUSMALLINT column_number);
     std::uint32_t fetched_count() const;
     void record_row_status_width(int width);
+    bool fetch_block(int set, std::uint32_t& rows);
+    bool fetch_overlapped();
+    void bind_columns(int set);
+    void start_prefetch(int set);
+    void join_prefetch() noexcept;
+    void drop_prefetch() noexcept;
 
     bool retired_ = false;
     std::shared_ptr<Connection> connection_;
@@ -87,6 +104,22 @@ private:
     std::map<SQLUSMALLINT, std::shared_ptr<BoundColumn>> columns_;
     bool bound_ = false;
     std::uint64_t bound_column_count_ = 0;
+
+    int buffer_sets_ = 1;
+    // The set the columns are bound to; while a block is in flight only the prefetch thread uses it.
+    int bound_set_ = 0;
+    // The set the next block goes into, the other one being the caller's.
+    int next_set_ = 0;
+    std::uint32_t readable_rows_ = 0;
+    struct Prefetched {
+        bool fetched = false;
+        std::uint32_t rows = 0;
+        std::exception_ptr error;
+    };
+    // Written by the prefetch thread only, read after it is joined.
+    Prefetched prefetched_;
+    bool prefetch_pending_ = false;
+    std::thread prefetch_;
 };
 
 } // namespace tarvodbc

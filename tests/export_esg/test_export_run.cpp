@@ -137,6 +137,42 @@ TEST_F(ExportRunTest, FourKindsThenSkipsAndRewrites) {
     EXPECT_EQ(worker.error_count(), 0) << worker.errors_text().toStdString();
 }
 
+TEST_F(ExportRunTest, OneAndTwoBufferSetsWriteTheSameBytes) {
+    struct Blocks {
+        std::optional<std::uint64_t> max_rows;
+        double buffer_mib;
+    };
+    // Blocks cut by the row limit, and by a budget that the two sets share.
+    for (const Blocks blocks : {Blocks{97, 10.0}, Blocks{std::nullopt, 1.0}}) {
+        std::string files[2];
+        std::vector<std::string> fetch_steps[2];
+        for (int sets = 1; sets <= 2; ++sets) {
+            const fs::path output =
+                folder_ / ("sets" + std::to_string(sets) + "_" + std::to_string(blocks.max_rows.value_or(0)));
+            fs::create_directory(output);
+            AppConfig snapshot = snapshot_with({task_for(output)});
+            snapshot.fetch_buffer_sets = sets;
+            snapshot.max_rows_per_fetch = blocks.max_rows;
+            snapshot.max_buffer_size = blocks.buffer_mib;
+            ExportEsg_Worker worker;
+            worker.do_export(All, snapshot);
+            ASSERT_EQ(worker.error_count(), 0) << worker.errors_text().toStdString();
+            files[sets - 1] = read_file(output / "all_events.esg_kavel");
+            for (const std::string& step : steps_of(output / "all_events.esg_kavel.last_run"))
+                if (step.starts_with("Fetching data ("))
+                    fetch_steps[sets - 1].push_back(step);
+        }
+        EXPECT_GT(std::count(files[0].begin(), files[0].end(), '\n'), 200);
+        EXPECT_TRUE(files[0] == files[1]) << "the event files differ";
+        EXPECT_GT(fetch_steps[1].size(), 2u) << "blocks handed over between the threads";
+        if (blocks.max_rows)
+            EXPECT_EQ(fetch_steps[1], fetch_steps[0]);
+        else
+            EXPECT_GT(fetch_steps[1].size(), fetch_steps[0].size()) << "two sets give smaller blocks";
+        EXPECT_EQ(fetch_steps[1].back(), fetch_steps[0].back()) << "the same row total";
+    }
+}
+
 TEST_F(ExportRunTest, FailuresAreRecordedPerTaskAndTheOthersRun) {
     ExportEsg_Worker worker;
     Task missing_folder = task_for(folder_ / "missing");

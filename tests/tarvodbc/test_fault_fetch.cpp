@@ -154,6 +154,67 @@ TEST_F(FaultFetch, EightByteRowStatusAndAChangeBetweenFetches) {
     other->retire();
 }
 
+namespace {
+
+// Each block as "rows:values;", then the error or "end": what a caller sees, in the order it sees it.
+std::string blocks_until_error(const std::string& query, int buffer_sets) {
+    auto connection = Connection::create();
+    connection->connect(fault_connection_string());
+    std::string seen;
+    {
+        auto statement = Statement::create(connection);
+        statement->prepare(query);
+        statement->execute();
+        SQLUSMALLINT number = 1;
+        for (const ColumnDescription& d : statement->describe_columns())
+            statement->associate_column(number++, make_bound_column(d));
+        statement->bind(100000, 10, buffer_sets);
+        const std::string error = error_of([&] {
+            std::ostringstream out;
+            std::string scratch;
+            while (statement->fetch()) {
+                out << statement->rows_fetched() << ':';
+                for (std::uint32_t row = 0; row < statement->rows_fetched(); ++row) {
+                    ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, out, 9, row);
+                    for (const auto& [n, column] : statement->columns()) {
+                        column->visit(visitor);
+                        out << ' ';
+                    }
+                }
+                out << ';';
+                seen = out.str();
+            }
+        });
+        seen += error == "(no error)" ? "end" : error;
+        // Dropped without a reset after an error, as an unwinding caller does.
+    }
+    connection->disconnect();
+    connection->retire();
+    return seen;
+}
+
+} // namespace
+
+TEST_F(FaultFetch, TwoBufferSetsCheckEveryBlockAndFailWhereOneSetFails) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Col1=ID:INTEGER:10;Col2=NAME:VARCHAR:20;Rows=25;Val2=a|~|b,c;", ";end"},
+        {"Col1=ID:INTEGER:10;Rows=100;Fail=SQLFetchScroll;FailFrom=3;Msg1=Lost",
+         "10:1 2 3 4 5 6 7 8 9 10 ;10:11 12 13 14 15 16 17 18 19 20 ;Driver Error (return code -1) 1 Driver "
+         "diagnostic messages while running SQLFetchScroll\n   #0: HY000:0:Lost\n"},
+        {"Col1=ID:INTEGER:10;Rows=30;StatusWidth=2,2,4;", "Detected inconsistent overruns for row_status"},
+        {"Col1=ID:INTEGER:10;Rows=30;ValueOverrun=1;", "Buffer was overrun"},
+        {"Col1=ID:INTEGER:10;Rows=30;IndOverrun=1;", "Buffer was overrun"},
+        {"Col1=NAME:VARCHAR:50;Rows=30;Ind1=51;", "String truncated, buffer=50 wanted=51, column NAME"},
+        {"Col1=ID:INTEGER:10;Rows=0;", "end"},
+    };
+    for (const auto& [query, expected_end] : cases) {
+        SCOPED_TRACE(query);
+        const std::string one = blocks_until_error(query, 1);
+        EXPECT_TRUE(one.ends_with(expected_end)) << one;
+        EXPECT_EQ(blocks_until_error(query, 2), one);
+    }
+}
+
 TEST_F(FaultFetch, ColumnNamesLongOrBroken) {
     auto statement = Statement::create(connection_);
     statement->prepare(

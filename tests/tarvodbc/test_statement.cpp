@@ -170,6 +170,83 @@ TEST_F(SqliteStatement, BudgetDecidesTheBlockSize) {
     finish(*statement);
 }
 
+TEST_F(SqliteStatement, TwoBufferSetsShareTheBudgetAndGiveTheSameBlocks) {
+    auto one = executed(dump_query);
+    associate_all(*one);
+    one->bind(5000);
+    std::uint64_t one_blocks = 0;
+    const std::string dumped_one = dump_all(*one, &one_blocks);
+    const std::uint64_t one_rows = one->rows_per_block();
+    finish(*one);
+
+    auto two = executed(dump_query);
+    associate_all(*two);
+    two->bind(5000, std::nullopt, 2);
+    EXPECT_EQ(two->buffer_sets(), 2);
+    EXPECT_EQ(two->rows_per_block(), one_rows / 2) << "the budget covers both sets";
+    std::uint64_t two_blocks = 0;
+    const std::string dumped_two = dump_all(*two, &two_blocks);
+    EXPECT_GT(two_blocks, one_blocks);
+    EXPECT_EQ(dumped_two, dumped_one);
+    EXPECT_EQ(dumped_two, expected_dump(database_));
+    EXPECT_FALSE(two->fetch()) << "a finished result stays finished";
+    finish(*two);
+
+    // Block sizes, the partial last block and the end come out as with one set.
+    auto limited = executed("SELECT ID FROM Source ORDER BY ID LIMIT 50");
+    associate_all(*limited);
+    limited->bind(1000000, 20, 2);
+    std::vector<std::uint32_t> sizes;
+    while (limited->fetch())
+        sizes.push_back(limited->rows_fetched());
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{20, 20, 10}));
+    finish(*limited);
+}
+
+TEST_F(SqliteStatement, TwoBufferSetsNeedRoomForARowInEach) {
+    auto statement = executed("SELECT ID, Easting FROM Source");
+    associate_all(*statement);
+    EXPECT_EQ(bug_text([&] { statement->bind(75, std::nullopt, 2); }),
+              "Could not bind columns within max bytes specified. Max=75, Minimum required=76");
+    EXPECT_EQ(bug_text([&] { statement->bind(1000, std::nullopt, 3); }), "Buffer sets must be 1 or 2");
+    EXPECT_EQ(bug_text([&] { statement->bind(1000, std::nullopt, 0); }), "Buffer sets must be 1 or 2");
+    statement->bind(76, std::nullopt, 2);
+    EXPECT_EQ(statement->rows_per_block(), 1u);
+    finish(*statement);
+}
+
+TEST_F(SqliteStatement, LeavingWithABlockInFlightWaitsForIt) {
+    const char* const five = "SELECT ID FROM Source ORDER BY ID LIMIT 5";
+    auto single = executed(five);
+    associate_all(*single);
+    single->bind(1000);
+    const std::string expected = dump_all(*single);
+    finish(*single);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 5);
+
+    testing::internal::CaptureStderr();
+    for (int stop_after = 0; stop_after < 3; ++stop_after) {
+        auto statement = executed(dump_query);
+        associate_all(*statement);
+        statement->bind(5000, std::nullopt, 2);
+        for (int i = 0; i < stop_after; ++i)
+            ASSERT_TRUE(statement->fetch());
+        if (stop_after == 2) {
+            // Reset while the third block is being fetched, then run the query again on the same statement.
+            statement->reset();
+            statement->prepare(five);
+            statement->execute();
+            associate_all(*statement);
+            statement->bind(1000, std::nullopt, 2);
+            EXPECT_EQ(dump_all(*statement), expected);
+            finish(*statement);
+        }
+        // Otherwise dropped unreset, with the next block in flight.
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(connection_->statement_count(), 0u);
+}
+
 TEST_F(SqliteStatement, CallingOrderIsEnforced) {
     auto statement = Statement::create(connection_);
     EXPECT_EQ(bug_text([&] { statement->execute(); }), "Statement must be prepared before executed");
