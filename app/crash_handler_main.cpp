@@ -2,10 +2,10 @@
 // program to crash, then reads the program from outside and writes a report into the crashes
 // folder. It ends when the program ends.
 
-#include "crash_protocol.h"
-#include "crash_report.h"
-#include "crash_server.h"
-#include "version_info.h"
+#include "export_esg/version_info.h"
+#include "utils1/crash/crash_protocol.h"
+#include "utils1/crash/crash_report.h"
+#include "utils1/crash/crash_server.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,6 +1,6 @@
 // kavel_export_esg: keeps the event files of every export task current, from the system tray.
 
-#include "main_resources.h"
+#include "app/main_resources.h"
 
 #include <QApplication>
 

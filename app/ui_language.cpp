@@ -1,8 +1,8 @@
-#include "ui_language.h"
+#include "app/ui_language.h"
 
-#include "error_console.h"
-#include "error_report.h"
-#include "platform.h"
+#include "utils1/base/platform.h"
+#include "utils1/error_console/error_console.h"
+#include "utils1/errors/error_report.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -6,10 +6,10 @@
 // The ODBC driver registration comes from the environment (ODBCSYSINI), as bench/run-export-bench sets it.
 // Prints "RESULT ..." lines for bench/run-export-bench; --print-query prints the event query instead.
 
-#include "environment.h"
-#include "export_config.h"
-#include "export_worker.h"
-#include "odbc_errors.h"
+#include "export_esg/export_config.h"
+#include "export_esg/export_worker.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <sys/resource.h>
 

@@ -7,13 +7,13 @@
 // One mode per process, so that the peak resident size printed at the end belongs to that mode alone.
 // Prints one line "RESULT key=value ..." that bench/run-fetch-bench collects.
 
-#include "bound_column.h"
-#include "column_visitors.h"
-#include "connection.h"
-#include "environment.h"
-#include "odbc_errors.h"
-#include "row_readers.h"
-#include "statement.h"
+#include "tarvodbc/bound_column.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/row_readers.h"
+#include "tarvodbc/statement.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -1,6 +1,6 @@
-#include "app_config.h"
+#include "export_esg/app_config.h"
 
-#include "error_text.h"
+#include "utils1/errors/error_text.h"
 
 #include <QCoreApplication>
 

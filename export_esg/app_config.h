@@ -1,7 +1,7 @@
 #pragma once
 
-#include "json_settings.h"
-#include "task.h"
+#include "export_esg/task.h"
+#include "utils1/json/json_settings.h"
 
 #include <QString>
 

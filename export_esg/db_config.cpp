@@ -1,8 +1,8 @@
-#include "db_config.h"
+#include "export_esg/db_config.h"
 
-#include "connection.h"
-#include "odbc_errors.h"
-#include "secret_store.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/odbc_errors.h"
+#include "utils1/secrets/secret_store.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_serial.h"
+#include "utils1/json/json_serial.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "event_file_writer.h"
+#include "export_esg/event_file_writer.h"
 
-#include "format_double.h"
+#include "tarvodbc/format_double.h"
 
 #include <cstring>
 
-#include "column_visitors.h"
+#include "tarvodbc/column_visitors.h"
 
 #include <stdexcept>
 

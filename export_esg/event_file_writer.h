@@ -1,9 +1,9 @@
 #pragma once
 
-#include "moment_tensor.h"
+#include "export_esg/moment_tensor.h"
 
-#include "bound_column.h"
-#include "column_description.h"
+#include "tarvodbc/bound_column.h"
+#include "tarvodbc/column_description.h"
 
 #include <sql.h>
 

@@ -1,10 +1,10 @@
-#include "event_queries.h"
+#include "export_esg/event_queries.h"
 
-#include "connection.h"
-#include "export_config.h"
-#include "odbc_errors.h"
-#include "statement.h"
-#include "task.h"
+#include "export_esg/export_config.h"
+#include "export_esg/task.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/statement.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

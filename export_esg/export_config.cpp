@@ -1,7 +1,7 @@
-#include "export_config.h"
+#include "export_esg/export_config.h"
 
-#include "event_queries.h"
-#include "task.h"
+#include "export_esg/event_queries.h"
+#include "export_esg/task.h"
 
 #include <algorithm>
 #include <stdexcept>

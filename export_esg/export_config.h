@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db_config.h"
-#include "export_kind.h"
+#include "export_esg/db_config.h"
+#include "export_esg/export_kind.h"
 
 #include <QDate>
 #include <QString>

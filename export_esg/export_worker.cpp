@@ -1,7 +1,7 @@
-#include "export_worker.h"
+#include "export_esg/export_worker.h"
 
-#include "error_report.h"
-#include "error_text.h"
+#include "utils1/errors/error_report.h"
+#include "utils1/errors/error_text.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_config.h"
-#include "export_kind.h"
-#include "task.h"
+#include "export_esg/app_config.h"
+#include "export_esg/export_kind.h"
+#include "export_esg/task.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "iofilter_utf8_to_windows1252.h"
+#include "export_esg/iofilter_utf8_to_windows1252.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "moment_tensor.h"
+#include "export_esg/moment_tensor.h"
 
-#include "row_readers.h"
+#include "tarvodbc/row_readers.h"
 
 #include <boost/numeric/ublas/matrix.hpp>
 

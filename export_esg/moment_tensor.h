@@ -1,6 +1,6 @@
 #pragma once
 
-#include "column_visitors.h"
+#include "tarvodbc/column_visitors.h"
 
 #include <boost/dynamic_bitset.hpp>
 

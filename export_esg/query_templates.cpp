@@ -1,4 +1,4 @@
-#include "event_queries.h"
+#include "export_esg/event_queries.h"
 
 namespace export_esg {
 

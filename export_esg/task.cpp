@@ -1,6 +1,6 @@
-#include "task.h"
+#include "export_esg/task.h"
 
-#include "exception_base.h"
+#include "utils1/errors/exception_base.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db_config.h"
+#include "export_esg/db_config.h"
 
 #include <QDate>
 #include <QString>

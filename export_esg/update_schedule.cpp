@@ -1,4 +1,4 @@
-#include "update_schedule.h"
+#include "export_esg/update_schedule.h"
 
 #include <atomic>
 

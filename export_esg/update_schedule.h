@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export_kind.h"
-#include "long_interval_timer.h"
+#include "export_esg/export_kind.h"
+#include "utils1/timers/long_interval_timer.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "bound_column.h"
+#include "tarvodbc/bound_column.h"
 
-#include "process_result.h"
+#include "tarvodbc/process_result.h"
 
 #include <boost/format.hpp>
 #include <boost/numeric/conversion/cast.hpp>

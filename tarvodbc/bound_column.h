@@ -1,9 +1,9 @@
 #pragma once
 
-#include "column_description.h"
-#include "column_visitor.h"
-#include "guarded_array.h"
-#include "size_arithmetic.h"
+#include "tarvodbc/column_description.h"
+#include "tarvodbc/column_visitor.h"
+#include "tarvodbc/guarded_array.h"
+#include "tarvodbc/size_arithmetic.h"
 
 #include <sql.h>
 

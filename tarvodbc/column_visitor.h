@@ -1,6 +1,6 @@
 #pragma once
 
-#include "column_description.h"
+#include "tarvodbc/column_description.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -1,8 +1,8 @@
-#include "column_visitors.h"
+#include "tarvodbc/column_visitors.h"
 
-#include "format_double.h"
-#include "odbc_errors.h"
-#include "row_readers.h"
+#include "tarvodbc/format_double.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/row_readers.h"
 
 #include <boost/format.hpp>
 #include <boost/numeric/conversion/cast.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "column_visitor.h"
+#include "tarvodbc/column_visitor.h"
 
 #include <ostream>
 #include <string>

@@ -1,9 +1,9 @@
-#include "connection.h"
+#include "tarvodbc/connection.h"
 
-#include "cleanup_step.h"
-#include "environment.h"
-#include "platform.h"
-#include "process_result.h"
+#include "tarvodbc/cleanup_step.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/process_result.h"
+#include "utils1/base/platform.h"
 
 #include <sqlext.h>
 

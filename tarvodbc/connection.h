@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guarded_buffers.h"
+#include "tarvodbc/guarded_buffers.h"
 
 #include <sql.h>
 

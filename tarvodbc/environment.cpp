@@ -1,8 +1,8 @@
-#include "environment.h"
+#include "tarvodbc/environment.h"
 
-#include "connection.h"
-#include "guarded_buffers.h"
-#include "process_result.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/guarded_buffers.h"
+#include "tarvodbc/process_result.h"
 
 #include <sqlext.h>
 

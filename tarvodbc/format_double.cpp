@@ -1,4 +1,4 @@
-#include "format_double.h"
+#include "tarvodbc/format_double.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "guarded_buffers.h"
+#include "tarvodbc/guarded_buffers.h"
 
-#include "bad_alloc_bytes.h"
+#include "utils1/base/bad_alloc_bytes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "guarded_buffers.h"
+#include "tarvodbc/guarded_buffers.h"
 
-#include "bad_alloc_bytes.h"
+#include "utils1/base/bad_alloc_bytes.h"
 
 #include <sqlext.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbc_errors.h"
-#include "size_arithmetic.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/size_arithmetic.h"
 
 #include <sql.h>
 

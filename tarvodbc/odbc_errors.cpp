@@ -1,4 +1,4 @@
-#include "odbc_errors.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <cstdint>
 

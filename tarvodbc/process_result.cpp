@@ -1,6 +1,6 @@
-#include "process_result.h"
+#include "tarvodbc/process_result.h"
 
-#include "guarded_buffers.h"
+#include "tarvodbc/guarded_buffers.h"
 
 #include <sqlext.h>
 

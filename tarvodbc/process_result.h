@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbc_errors.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <sql.h>
 

@@ -1,4 +1,4 @@
-#include "row_readers.h"
+#include "tarvodbc/row_readers.h"
 
 namespace tarvodbc::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "column_description.h"
-#include "odbc_errors.h"
+#include "tarvodbc/column_description.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <sql.h>
 #include <sqlext.h>

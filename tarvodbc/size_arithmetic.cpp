@@ -1,6 +1,6 @@
-#include "size_arithmetic.h"
+#include "tarvodbc/size_arithmetic.h"
 
-#include "odbc_errors.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <boost/numeric/conversion/cast.hpp>
 

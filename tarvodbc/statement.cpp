@@ -1,8 +1,8 @@
-#include "statement.h"
+#include "tarvodbc/statement.h"
 
-#include "cleanup_step.h"
-#include "connection.h"
-#include "process_result.h"
+#include "tarvodbc/cleanup_step.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/process_result.h"
 
 #include <sqlext.h>
 #include <sqlucode.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bound_column.h"
-#include "column_description.h"
-#include "guarded_buffers.h"
+#include "tarvodbc/bound_column.h"
+#include "tarvodbc/column_description.h"
+#include "tarvodbc/guarded_buffers.h"
 
 #include <sql.h>
 

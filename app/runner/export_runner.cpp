@@ -1,15 +1,15 @@
-#include "export_runner.h"
+#include "app/runner/export_runner.h"
 
-#include "app_config.h"
-#include "crash_reporting.h"
-#include "environment.h"
-#include "error_text.h"
-#include "export_kind.h"
-#include "export_worker.h"
-#include "json_settings.h"
-#include "odbc_errors.h"
-#include "platform.h"
-#include "update_schedule.h"
+#include "export_esg/app_config.h"
+#include "export_esg/export_kind.h"
+#include "export_esg/export_worker.h"
+#include "export_esg/update_schedule.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/odbc_errors.h"
+#include "utils1/base/platform.h"
+#include "utils1/crash/crash_reporting.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/json/json_settings.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

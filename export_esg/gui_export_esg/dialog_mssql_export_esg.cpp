@@ -1,16 +1,16 @@
-#include "dialog_mssql_export_esg.h"
+#include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
 
-#include "column_visitors.h"
-#include "connection.h"
-#include "db_config.h"
-#include "environment.h"
-#include "error_text.h"
-#include "exception_base.h"
-#include "secret_store.h"
-#include "statement.h"
+#include "export_esg/db_config.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/statement.h"
 #include "ui_dialog_mssql_export_esg.h"
-#include "user_prompts.h"
-#include "wait_cursor_guard.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/errors/exception_base.h"
+#include "utils1/secrets/secret_store.h"
+#include "utils1/widgets/user_prompts.h"
+#include "utils1/widgets/wait_cursor_guard.h"
 
 #include <QCoreApplication>
 

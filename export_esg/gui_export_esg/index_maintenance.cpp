@@ -1,14 +1,14 @@
-#include "index_maintenance.h"
+#include "export_esg/gui_export_esg/index_maintenance.h"
 
-#include "connection.h"
-#include "db_config.h"
-#include "error_text.h"
-#include "export_worker.h"
-#include "odbc_errors.h"
-#include "statement.h"
-#include "task.h"
-#include "user_prompts.h"
-#include "wait_cursor_guard.h"
+#include "export_esg/db_config.h"
+#include "export_esg/export_worker.h"
+#include "export_esg/task.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/statement.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/widgets/user_prompts.h"
+#include "utils1/widgets/wait_cursor_guard.h"
 
 #include <QCoreApplication>
 

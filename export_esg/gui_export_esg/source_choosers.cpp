@@ -1,15 +1,15 @@
-#include "source_choosers.h"
+#include "export_esg/gui_export_esg/source_choosers.h"
 
-#include "column_visitors.h"
-#include "connection.h"
-#include "db_config.h"
-#include "dialog_mssql_export_esg.h"
-#include "error_text.h"
-#include "exception_base.h"
-#include "platform.h"
-#include "statement.h"
-#include "user_prompts.h"
-#include "wait_cursor_guard.h"
+#include "export_esg/db_config.h"
+#include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/statement.h"
+#include "utils1/base/platform.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/errors/exception_base.h"
+#include "utils1/widgets/user_prompts.h"
+#include "utils1/widgets/wait_cursor_guard.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_config.h"
-#include "export_kind.h"
+#include "export_esg/app_config.h"
+#include "export_esg/export_kind.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "app_config.h"
-#include "error_text.h"
-#include "exception_base.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "export_esg/app_config.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/errors/exception_base.h"
 
 #include <QSettings>
 

@@ -1,9 +1,9 @@
-#include "connection.h"
-#include "db_config.h"
-#include "odbc_test_registration.h"
-#include "postgres_test_server.h"
-#include "secret_store.h"
-#include "temp_folder.h"
+#include "export_esg/db_config.h"
+#include "tarvodbc/connection.h"
+#include "tests/support/odbc_test_registration.h"
+#include "tests/support/postgres_test_server.h"
+#include "tests/support/temp_folder.h"
+#include "utils1/secrets/secret_store.h"
 
 #include <gtest/gtest.h>
 

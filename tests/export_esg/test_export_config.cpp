@@ -1,8 +1,8 @@
-#include "event_queries.h"
-#include "export_config.h"
-#include "sample_database.h"
-#include "task.h"
-#include "temp_folder.h"
+#include "export_esg/event_queries.h"
+#include "export_esg/export_config.h"
+#include "export_esg/task.h"
+#include "tests/support/sample_database.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "export_worker.h"
-#include "open_temp.h"
-#include "sample_database.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "export_esg/export_worker.h"
+#include "tests/support/sample_database.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "utils1/files/open_temp.h"
 
 #include <QDate>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "child_process.h"
-#include "runner_config.h"
-#include "sample_database.h"
-#include "temp_folder.h"
-#include "test_files.h"
 #include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/runner_config.h"
+#include "tests/support/sample_database.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
 // The seeded chaos mode of the fault driver: lies about the numbers it reports.
-#include "fault_common.hpp"
+#include "tests/fault_driver/fault_common.hpp"
 
 #include <cstdint>
 #include <limits>

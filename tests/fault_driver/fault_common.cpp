@@ -1,4 +1,4 @@
-#include "fault_common.hpp"
+#include "tests/fault_driver/fault_common.hpp"
 
 #include <cctype>
 #include <cstdarg>

@@ -1,7 +1,7 @@
 // Environment, connection, information and diagnostics entry points of the fault-injecting test driver.
 // Every exported function is a thin wrapper around an internal one: a driver that calls its own exported
 // names can be bound to the driver manager's functions of the same name instead.
-#include "fault_common.hpp"
+#include "tests/fault_driver/fault_common.hpp"
 
 #include <cstdio>
 #include <cstdlib>

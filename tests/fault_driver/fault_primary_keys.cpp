@@ -1,6 +1,6 @@
 // Compiled twice: the driver manager reports SQLPrimaryKeys as supported exactly when the driver exports it,
 // whatever the driver answers to SQLGetFunctions, so one build has the entry point and one does not.
-#include "fault_common.hpp"
+#include "tests/fault_driver/fault_common.hpp"
 
 namespace kavel_fault {
 

@@ -1,7 +1,7 @@
 // Statement entry points of the fault-injecting test driver. A result set is defined by keywords, taken from
 // the connection string and overridden by "KEY=VALUE;" pairs in the prepared query text, so that one
 // connection can run differently shaped queries.
-#include "fault_common.hpp"
+#include "tests/fault_driver/fault_common.hpp"
 
 #include <algorithm>
 #include <cmath>

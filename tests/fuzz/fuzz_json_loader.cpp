@@ -1,8 +1,8 @@
 // libFuzzer target for the JSON loader: any byte sequence must either load or fail with a json_error,
 // and whatever loads must encode and load again to the same text.
 
-#include "json_error.h"
-#include "json_node.h"
+#include "utils1/json/json_error.h"
+#include "utils1/json/json_node.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "prompt_recorder.h"
+#include "tests/gui/prompt_recorder.h"
 
 #include <QDialog>
 

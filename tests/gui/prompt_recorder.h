@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user_prompts.h"
+#include "utils1/widgets/user_prompts.h"
 
 #include <QString>
 

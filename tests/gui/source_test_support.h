@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prompt_recorder.h"
+#include "tests/gui/prompt_recorder.h"
 
 #include <QJsonObject>
 #include <QString>

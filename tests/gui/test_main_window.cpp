@@ -1,15 +1,15 @@
-#include "prompt_recorder.h"
+#include "tests/gui/prompt_recorder.h"
 
-#include "export_worker.h"
-#include "json_settings.h"
-#include "long_interval_timer.h"
-#include "sample_database.h"
-#include "scrollbar_vertical_wheel.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "export_esg/export_worker.h"
+#include "export_esg/gui_export_esg/window_export_esg.h"
+#include "export_esg/update_schedule.h"
+#include "tests/support/sample_database.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "ui_window_export_esg.h"
-#include "update_schedule.h"
-#include "window_export_esg.h"
+#include "utils1/json/json_settings.h"
+#include "utils1/timers/long_interval_timer.h"
+#include "utils1/widgets/scrollbar_vertical_wheel.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,18 +1,18 @@
-#include "prompt_recorder.h"
+#include "tests/gui/prompt_recorder.h"
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
-#include "environment.h"
-#include "error_console.h"
-#include "export_worker.h"
-#include "json_settings.h"
-#include "main_resources.h"
-#include "single_instance.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "app/main_resources.h"
+#include "app/single_instance.h"
+#include "app/ui_language.h"
+#include "export_esg/export_worker.h"
+#include "export_esg/gui_export_esg/window_export_esg.h"
+#include "tarvodbc/environment.h"
 #include "test_paths.h"
-#include "ui_language.h"
-#include "window_export_esg.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "utils1/error_console/error_console.h"
+#include "utils1/json/json_settings.h"
 
 #include <QApplication>
 #include <QSettings>

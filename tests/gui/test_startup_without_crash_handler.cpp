@@ -1,12 +1,12 @@
 // This binary sits in a folder of its own, where no crash handler lies beside it: start-up finds
 // no handler to start.
 
-#include "prompt_recorder.h"
+#include "tests/gui/prompt_recorder.h"
 
-#include "crash_reporting.h"
-#include "environment.h"
-#include "main_resources.h"
-#include "window_export_esg.h"
+#include "app/main_resources.h"
+#include "export_esg/gui_export_esg/window_export_esg.h"
+#include "tarvodbc/environment.h"
+#include "utils1/crash/crash_reporting.h"
 
 #include <QApplication>
 #include <QFileInfo>

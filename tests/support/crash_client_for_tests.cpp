@@ -4,7 +4,7 @@
 // Prints "armed" once the handler serves it; a second thread named "crash_test_idle" sleeps
 // meanwhile, so that a report has a thread besides the crashed one.
 
-#include "platform.h"
+#include "utils1/base/platform.h"
 
 #include <pthread.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "csv_dump.h"
+#include "tests/support/csv_dump.h"
 
-#include "column_visitors.h"
+#include "tarvodbc/column_visitors.h"
 
 #include <sstream>
 

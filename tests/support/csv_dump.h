@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statement.h"
+#include "tarvodbc/statement.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "odbc_test_registration.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include "test_paths.h"
 

@@ -1,4 +1,4 @@
-#include "postgres_test_server.h"
+#include "tests/support/postgres_test_server.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "runner_config.h"
+#include "tests/support/runner_config.h"
 
 #include "test_paths.h"
 

@@ -1,7 +1,7 @@
-#include "sample_database.h"
+#include "tests/support/sample_database.h"
 
-#include "odbc_test_registration.h"
 #include "test_paths.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include <cstdlib>
 #include <stdexcept>

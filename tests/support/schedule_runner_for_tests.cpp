@@ -1,8 +1,8 @@
 // The command-line runner for tests only: its first argument is the length of a minute in
 // milliseconds, so that a schedule of minutes and hours passes in moments. The rest is the runner's.
 
-#include "export_runner.h"
-#include "update_schedule.h"
+#include "app/runner/export_runner.h"
+#include "export_esg/update_schedule.h"
 
 #include <chrono>
 #include <iostream>

@@ -1,8 +1,8 @@
-#include "odbc_test_registration.h"
-#include "temp_folder.h"
+#include "tests/support/odbc_test_registration.h"
+#include "tests/support/temp_folder.h"
 
-#include "environment.h"
-#include "odbc_errors.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/odbc_errors.h"
 
 #ifdef KAVEL_TEST_WIDGETS
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "bound_column.h"
-#include "connection.h"
-#include "odbc_test_registration.h"
-#include "statement.h"
+#include "tarvodbc/bound_column.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/statement.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "column_visitors.h"
-#include "error_capture.h"
-#include "odbc_errors.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tests/support/error_capture.h"
 
 #include <boost/numeric/conversion/cast.hpp>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "connection.h"
-#include "environment.h"
-#include "odbc_test_registration.h"
-#include "process_result.h"
-#include "sample_database.h"
-#include "temp_folder.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/environment.h"
+#include "tarvodbc/process_result.h"
+#include "tests/support/odbc_test_registration.h"
+#include "tests/support/sample_database.h"
+#include "tests/support/temp_folder.h"
 
 #include <sqlext.h>
 

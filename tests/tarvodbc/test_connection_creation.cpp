@@ -1,8 +1,8 @@
 // Connection creation when the driver manager's answer to the error-reporting test is replaced: the
 // driver manager always refuses that call itself, so this binary answers it in the driver manager's
 // place (its own SQLGetInfoW is what the layer links to) and forwards every other call.
-#include "connection.h"
-#include "odbc_errors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <sql.h>
 

@@ -1,6 +1,6 @@
-#include "connection.h"
-#include "environment.h"
-#include "odbc_test_registration.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/environment.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include <sqlext.h>
 

@@ -1,8 +1,8 @@
-#include "column_visitors.h"
-#include "connection.h"
-#include "csv_dump.h"
-#include "odbc_test_registration.h"
-#include "statement.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/statement.h"
+#include "tests/support/csv_dump.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include <gtest/gtest.h>
 

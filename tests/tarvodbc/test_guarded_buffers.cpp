@@ -1,4 +1,4 @@
-#include "guarded_buffers.h"
+#include "tarvodbc/guarded_buffers.h"
 
 #include <sqlext.h>
 

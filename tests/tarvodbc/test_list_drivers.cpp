@@ -1,5 +1,5 @@
-#include "environment.h"
-#include "odbc_test_registration.h"
+#include "tarvodbc/environment.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include <gtest/gtest.h>
 

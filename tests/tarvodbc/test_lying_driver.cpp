@@ -1,14 +1,14 @@
 // Drivers that report impossible sizes, through the real driver manager: every lie must end in one of
 // the layer's own errors, never in a wrapped size, a sanitizer report or terminate.
-#include "bound_column.h"
-#include "column_visitors.h"
-#include "connection.h"
-#include "csv_dump.h"
-#include "guarded_array.h"
-#include "odbc_test_registration.h"
-#include "statement.h"
+#include "tarvodbc/bound_column.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/guarded_array.h"
+#include "tarvodbc/statement.h"
+#include "tests/support/csv_dump.h"
+#include "tests/support/odbc_test_registration.h"
 
-#include "bad_alloc_bytes.h"
+#include "utils1/base/bad_alloc_bytes.h"
 
 #include <boost/numeric/conversion/cast.hpp>
 #include <gtest/gtest.h>

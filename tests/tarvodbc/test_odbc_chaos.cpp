@@ -5,19 +5,19 @@
 // KAVEL_CHAOS_SEEDS picks the seeds: "N" for one, "A-B" for a range (both ends included). The default
 // is the short campaign that runs with the suite. KAVEL_CHAOS_IN_PROCESS=1 runs them without a child
 // process, for a debugger.
-#include "event_file_writer.h"
-#include "iofilter_utf8_to_windows1252.h"
+#include "export_esg/event_file_writer.h"
+#include "export_esg/iofilter_utf8_to_windows1252.h"
 
-#include "bad_alloc_bytes.h"
-#include "bound_column.h"
-#include "column_visitors.h"
-#include "connection.h"
-#include "csv_dump.h"
-#include "odbc_errors.h"
-#include "odbc_test_registration.h"
-#include "open_temp.h"
-#include "statement.h"
-#include "temp_folder.h"
+#include "tarvodbc/bound_column.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/statement.h"
+#include "tests/support/csv_dump.h"
+#include "tests/support/odbc_test_registration.h"
+#include "tests/support/temp_folder.h"
+#include "utils1/base/bad_alloc_bytes.h"
+#include "utils1/files/open_temp.h"
 
 #include <boost/iostreams/filtering_stream.hpp>
 #include <boost/numeric/conversion/cast.hpp>

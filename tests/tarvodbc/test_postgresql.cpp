@@ -1,8 +1,8 @@
-#include "column_visitors.h"
-#include "connection.h"
-#include "csv_dump.h"
-#include "postgres_test_server.h"
-#include "statement.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/statement.h"
+#include "tests/support/csv_dump.h"
+#include "tests/support/postgres_test_server.h"
 
 #include <sqlext.h>
 

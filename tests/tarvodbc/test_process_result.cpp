@@ -1,4 +1,4 @@
-#include "process_result.h"
+#include "tarvodbc/process_result.h"
 
 #include <sqlext.h>
 

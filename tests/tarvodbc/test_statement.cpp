@@ -1,9 +1,9 @@
-#include "column_visitors.h"
-#include "connection.h"
-#include "csv_dump.h"
-#include "sample_database.h"
-#include "statement.h"
-#include "temp_folder.h"
+#include "tarvodbc/column_visitors.h"
+#include "tarvodbc/connection.h"
+#include "tarvodbc/statement.h"
+#include "tests/support/csv_dump.h"
+#include "tests/support/sample_database.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 // Crash reporting end to end: real processes that crash or are killed, and the handler that
 // reports them from outside.
 
-#include "child_process.h"
-#include "temp_folder.h"
 #include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "crash_report.h"
-#include "process_maps.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
+#include "utils1/crash/crash_report.h"
+#include "utils1/crash/process_maps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "error_console.h"
-#include "error_report.h"
-#include "error_text.h"
-#include "long_path_check.h"
-#include "platform.h"
+#include "utils1/base/platform.h"
+#include "utils1/error_console/error_console.h"
+#include "utils1/errors/error_report.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/errors/long_path_check.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "error_log.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "utils1/errors/error_log.h"
 
 #include <QRegularExpression>
 

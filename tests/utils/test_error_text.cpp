@@ -1,8 +1,8 @@
-#include "bad_alloc_bytes.h"
-#include "error_text.h"
-#include "exception_base.h"
-#include "json_error.h"
-#include "odbc_errors.h"
+#include "tarvodbc/odbc_errors.h"
+#include "utils1/base/bad_alloc_bytes.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/errors/exception_base.h"
+#include "utils1/json/json_error.h"
 
 #include <gtest/gtest.h>
 

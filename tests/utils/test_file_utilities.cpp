@@ -1,9 +1,9 @@
-#include "auto_backup.h"
-#include "file_operations.h"
-#include "open_temp.h"
-#include "path_validation.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "utils1/files/auto_backup.h"
+#include "utils1/files/file_operations.h"
+#include "utils1/files/open_temp.h"
+#include "utils1/files/path_validation.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "json_error.h"
-#include "json_node.h"
-#include "json_serial.h"
+#include "utils1/json/json_error.h"
+#include "utils1/json/json_node.h"
+#include "utils1/json/json_serial.h"
 
 #include <QString>
 

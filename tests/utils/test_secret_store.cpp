@@ -1,4 +1,4 @@
-#include "secret_store.h"
+#include "utils1/secrets/secret_store.h"
 
 #include <sodium.h>
 

@@ -1,8 +1,8 @@
-#include "error_console.h"
-#include "error_text.h"
-#include "json_settings.h"
-#include "temp_folder.h"
-#include "test_files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
+#include "utils1/error_console/error_console.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/json/json_settings.h"
 
 #include <QCoreApplication>
 

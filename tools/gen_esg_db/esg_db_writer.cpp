@@ -1,4 +1,4 @@
-#include "esg_db_writer.hpp"
+#include "tools/gen_esg_db/esg_db_writer.hpp"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esg_model.hpp"
+#include "tools/gen_esg_db/esg_model.hpp"
 
 #include <cstdint>
 #include <filesystem>

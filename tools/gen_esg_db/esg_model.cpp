@@ -1,4 +1,4 @@
-#include "esg_model.hpp"
+#include "tools/gen_esg_db/esg_model.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esg_random.hpp"
+#include "tools/gen_esg_db/esg_random.hpp"
 
 #include <array>
 #include <chrono>

@@ -1,8 +1,8 @@
 // Writes an ESG-style SQLite database with random but realistic mine-seismic
 // events, for exercising the export against the SQLite ODBC driver.
 
-#include "esg_db_writer.hpp"
-#include "esg_model.hpp"
+#include "tools/gen_esg_db/esg_db_writer.hpp"
+#include "tools/gen_esg_db/esg_model.hpp"
 
 #include <charconv>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "data_source_dialog.h"
+#include "utils1/base/data_source_dialog.h"
 
-#include "environment.h"
-#include "error_text.h"
-#include "user_prompts.h"
+#include "tarvodbc/environment.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/widgets/user_prompts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

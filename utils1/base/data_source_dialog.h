@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform.h"
+#include "utils1/base/platform.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 // The parts of the platform layer that need the desktop session: linked only into the windows.
 
-#include "platform.h"
+#include "utils1/base/platform.h"
 
-#include "data_source_dialog.h"
-#include "user_prompts.h"
+#include "utils1/base/data_source_dialog.h"
+#include "utils1/widgets/user_prompts.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

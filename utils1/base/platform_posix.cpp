@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "utils1/base/platform.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

@@ -1,4 +1,4 @@
-#include "compressed_qsignal.h"
+#include "utils1/compressed_qsignal/compressed_qsignal.h"
 
 namespace utils {
 

@@ -1,5 +1,5 @@
-#include "crash_protocol.h"
-#include "platform.h"
+#include "utils1/base/platform.h"
+#include "utils1/crash/crash_protocol.h"
 
 #include <fcntl.h>
 #include <poll.h>

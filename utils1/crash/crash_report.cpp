@@ -1,4 +1,4 @@
-#include "crash_report.h"
+#include "utils1/crash/crash_report.h"
 
 #include <signal.h>
 

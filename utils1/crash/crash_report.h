@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process_maps.h"
+#include "utils1/crash/process_maps.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "crash_reporting.h"
+#include "utils1/crash/crash_reporting.h"
 
-#include "platform.h"
+#include "utils1/base/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

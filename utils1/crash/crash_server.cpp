@@ -1,8 +1,8 @@
-#include "crash_server.h"
+#include "utils1/crash/crash_server.h"
 
-#include "crash_protocol.h"
-#include "crash_report.h"
-#include "thread_stacks.h"
+#include "utils1/crash/crash_protocol.h"
+#include "utils1/crash/crash_report.h"
+#include "utils1/crash/thread_stacks.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

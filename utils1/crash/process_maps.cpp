@@ -1,4 +1,4 @@
-#include "process_maps.h"
+#include "utils1/crash/process_maps.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "thread_stacks.h"
+#include "utils1/crash/thread_stacks.h"
 
 #include <cxxabi.h>
 #include <libunwind-ptrace.h>

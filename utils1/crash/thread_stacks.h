@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crash_report.h"
+#include "utils1/crash/crash_report.h"
 
 #include <sys/types.h>
 

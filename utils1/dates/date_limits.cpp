@@ -1,4 +1,4 @@
-#include "date_limits.h"
+#include "utils1/dates/date_limits.h"
 
 namespace utils {
 

@@ -1,7 +1,7 @@
-#include "error_console.h"
+#include "utils1/error_console/error_console.h"
 
-#include "error_report.h"
 #include "ui_error_console.h"
+#include "utils1/errors/error_report.h"
 
 #include <QClipboard>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compressed_qsignal.h"
+#include "utils1/compressed_qsignal/compressed_qsignal.h"
 
 #include <QObject>
 #include <QString>

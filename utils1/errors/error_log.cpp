@@ -1,6 +1,6 @@
-#include "error_log.h"
+#include "utils1/errors/error_log.h"
 
-#include "error_text.h"
+#include "utils1/errors/error_text.h"
 
 #include <QDateTime>
 #include <QLocale>

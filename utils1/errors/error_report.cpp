@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "utils1/errors/error_report.h"
 
 #include <QMetaMethod>
 

@@ -1,9 +1,9 @@
-#include "error_text.h"
+#include "utils1/errors/error_text.h"
 
-#include "bad_alloc_bytes.h"
-#include "exception_base.h"
-#include "long_path_check.h"
-#include "odbc_errors.h"
+#include "tarvodbc/odbc_errors.h"
+#include "utils1/base/bad_alloc_bytes.h"
+#include "utils1/errors/exception_base.h"
+#include "utils1/errors/long_path_check.h"
 
 #include <QCoreApplication>
 #include <QLocale>

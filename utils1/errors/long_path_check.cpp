@@ -1,7 +1,7 @@
-#include "long_path_check.h"
+#include "utils1/errors/long_path_check.h"
 
-#include "error_report.h"
-#include "platform.h"
+#include "utils1/base/platform.h"
+#include "utils1/errors/error_report.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "auto_backup.h"
+#include "utils1/files/auto_backup.h"
 
-#include "exception_base.h"
-#include "file_operations.h"
+#include "utils1/errors/exception_base.h"
+#include "utils1/files/file_operations.h"
 
 #include <QString>
 

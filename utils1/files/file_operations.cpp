@@ -1,8 +1,8 @@
-#include "file_operations.h"
+#include "utils1/files/file_operations.h"
 
-#include "error_log.h"
-#include "open_temp.h"
-#include "path_validation.h"
+#include "utils1/errors/error_log.h"
+#include "utils1/files/open_temp.h"
+#include "utils1/files/path_validation.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "open_native_file.h"
+#include "utils1/files/open_native_file.h"
 
-#include "path_validation.h"
+#include "utils1/files/path_validation.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "open_temp.h"
+#include "utils1/files/open_temp.h"
 
-#include "auto_backup.h"
-#include "file_operations.h"
-#include "path_validation.h"
+#include "utils1/files/auto_backup.h"
+#include "utils1/files/file_operations.h"
+#include "utils1/files/path_validation.h"
 
 #include <QCoreApplication>
 

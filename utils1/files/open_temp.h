@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_operations.h"
-#include "open_native_file.h"
+#include "utils1/files/file_operations.h"
+#include "utils1/files/open_native_file.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "path_validation.h"
+#include "utils1/files/path_validation.h"
 
 #include <QCoreApplication>
 #include <QString>

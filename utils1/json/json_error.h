@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exception_base.h"
+#include "utils1/errors/exception_base.h"
 
 namespace utils::json {
 

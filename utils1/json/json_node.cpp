@@ -1,6 +1,6 @@
-#include "json_node.h"
+#include "utils1/json/json_node.h"
 
-#include "json_error.h"
+#include "utils1/json/json_error.h"
 
 #include <QCoreApplication>
 #include <QString>

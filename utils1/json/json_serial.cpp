@@ -1,6 +1,6 @@
-#include "json_serial.h"
+#include "utils1/json/json_serial.h"
 
-#include "json_error.h"
+#include "utils1/json/json_error.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_node.h"
+#include "utils1/json/json_node.h"
 
 #include <QString>
 

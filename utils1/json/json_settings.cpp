@@ -1,10 +1,10 @@
-#include "json_settings.h"
+#include "utils1/json/json_settings.h"
 
-#include "error_report.h"
-#include "error_text.h"
-#include "exception_base.h"
-#include "json_error.h"
-#include "open_temp.h"
+#include "utils1/errors/error_report.h"
+#include "utils1/errors/error_text.h"
+#include "utils1/errors/exception_base.h"
+#include "utils1/files/open_temp.h"
+#include "utils1/json/json_error.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_operations.h"
-#include "json_node.h"
+#include "utils1/files/file_operations.h"
+#include "utils1/json/json_node.h"
 
 #include <filesystem>
 #include <functional>

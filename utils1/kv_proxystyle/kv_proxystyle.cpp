@@ -1,4 +1,4 @@
-#include "kv_proxystyle.h"
+#include "utils1/kv_proxystyle/kv_proxystyle.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "secret_store.h"
+#include "utils1/secrets/secret_store.h"
 
-#include "platform.h"
+#include "utils1/base/platform.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "long_interval_timer.h"
+#include "utils1/timers/long_interval_timer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "multiline_input_dialog.h"
+#include "utils1/widgets/multiline_input_dialog.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "scrollbar_vertical_wheel.h"
+#include "utils1/widgets/scrollbar_vertical_wheel.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

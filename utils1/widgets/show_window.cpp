@@ -1,4 +1,4 @@
-#include "show_window.h"
+#include "utils1/widgets/show_window.h"
 
 #include <QWidget>
 

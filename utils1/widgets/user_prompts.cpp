@@ -1,6 +1,6 @@
-#include "user_prompts.h"
+#include "utils1/widgets/user_prompts.h"
 
-#include "multiline_input_dialog.h"
+#include "utils1/widgets/multiline_input_dialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

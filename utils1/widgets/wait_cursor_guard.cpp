@@ -1,4 +1,4 @@
-#include "wait_cursor_guard.h"
+#include "utils1/widgets/wait_cursor_guard.h"
 
 #include <QApplication>
 #include <QCursor>
