@@ -289,7 +289,11 @@ private:
 
     [[noreturn]] void write_failed(const std::optional<utils::OpenTemp_fstream>& temporary,
                                    const std::exception& error) {
-        const QString path = temporary ? path_text(temporary->temporary_path()) : QString();
+        // Without a writer the temporary file could not be created; its error names the path it tried.
+        const auto* file_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
+        const QString path = temporary    ? path_text(temporary->temporary_path())
+                             : file_error ? path_text(file_error->path1())
+                                          : QString();
         user_error(tr("Could not write to temporary file: %1\nDetail: %2")
                        .arg(path, QString::fromUtf8(error.what())));
     }

@@ -11,6 +11,10 @@
 
 namespace export_esg {
 
+namespace testing_hooks {
+std::function<void(const QString&)> status_set;
+} // namespace testing_hooks
+
 ExportEsg_Worker::ExportEsg_Worker() = default;
 
 bool ExportEsg_Worker::request(ExportKind kind, const AppConfig& snapshot,
@@ -98,9 +102,13 @@ QString ExportEsg_Worker::status_text() const {
 }
 
 void ExportEsg_Worker::set_status(const QString& text) {
-    std::lock_guard guard(status_lock_);
-    status_time_ = QTime::currentTime();
-    status_text_ = text;
+    {
+        std::lock_guard guard(status_lock_);
+        status_time_ = QTime::currentTime();
+        status_text_ = text;
+    }
+    if (testing_hooks::status_set)
+        testing_hooks::status_set(text);
 }
 
 QString ExportEsg_Worker::errors_text() const {

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -107,6 +108,12 @@ private:
     bool single_task_flag_ = false;
     AppConfig settings_snapshot_;
 };
+
+namespace testing_hooks {
+// Called on the export thread after each status change, outside every lock; a test may cancel from it
+// at an exact step.
+extern std::function<void(const QString& status)> status_set;
+} // namespace testing_hooks
 
 // Byte-for-byte comparison of two streams, sizes first.
 bool streams_equal(std::istream& a, std::istream& b);

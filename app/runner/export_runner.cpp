@@ -96,7 +96,7 @@ RunnerOptions parse_arguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            // Asking for help is never wrong, whatever else the line holds.
+            // Help asked for: the rest of the line is not looked at.
             options.help = true;
             return options;
         }

@@ -59,7 +59,7 @@ TEST(ConnStr, KindsAndCandidates) {
 
     DbConfig eleven = trusted;
     eleven.minimum_driver_version = 11;
-    EXPECT_EQ(eleven.conn_str().size(), 5u);
+    ASSERT_EQ(eleven.conn_str().size(), 5u);
     EXPECT_EQ(eleven.conn_str()[4].connection_string, "Driver={SQL Server Native Client 11.0}; " + body);
 
     DbConfig chosen = trusted;

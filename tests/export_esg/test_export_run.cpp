@@ -1,4 +1,5 @@
 #include "export_worker.h"
+#include "open_temp.h"
 #include "sample_database.h"
 #include "temp_folder.h"
 #include "test_files.h"
@@ -218,6 +219,29 @@ TEST_F(ExportRunTest, ASqlServerDriverThatIsNotInstalledGetsTheDriverHint) {
         << errors;
 }
 
+TEST_F(ExportRunTest, ATemporaryFileThatCannotBeCreatedIsNamed) {
+    fs::path blocked;
+    // A folder in the way of the event file's temporary name: the open fails as on a full or locked disk.
+    utils::testing_hooks::before_temporary_open = [&](const fs::path& temporary) {
+        if (temporary.filename().string().ends_with(".kavel_export_esg.tmp")) {
+            fs::create_directory(temporary);
+            blocked = temporary;
+        }
+    };
+    ExportEsg_Worker worker;
+    worker.do_export(Recent, snapshot_with({task_for(output_)}));
+    utils::testing_hooks::before_temporary_open = nullptr;
+    ASSERT_FALSE(blocked.empty());
+    const std::string errors = worker.errors_text().toStdString();
+    EXPECT_NE(errors.find("] Triggering task 1 (Recent)\nError:\nCould not write to temporary file: " +
+                          blocked.string() + "\nDetail: "),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(worker.error_count(), 1);
+    fs::remove(blocked);
+    EXPECT_FALSE(fs::exists(output_ / "recent_events.esg_kavel"));
+}
+
 TEST_F(ExportRunTest, CancellationDuringFetchingKeepsTheFiles) {
     ExportEsg_Worker worker;
     AppConfig snapshot = snapshot_with({task_for(output_)});
@@ -301,6 +325,38 @@ TEST_F(ExportRunTest, ARequestDuringARunDecidesWhichTasksAreStillToCome) {
                 exported.insert(i);
         EXPECT_EQ(exported, c.exported);
     }
+}
+
+TEST_F(ExportRunTest, CancellationWhileComparingKeepsTheFiles) {
+    ExportEsg_Worker worker;
+    const AppConfig snapshot = snapshot_with({task_for(output_)});
+    worker.do_export(All, snapshot);
+    const std::string event_file = read_file(output_ / "all_events.esg_kavel");
+    const std::string progress = read_file(output_ / "all_events.esg_kavel.last_run");
+    run_sql(database_,
+            "UPDATE Source SET Comments = 'compared', [Mod Time] = '2099-01-01 00:00:00.000' WHERE rowid = "
+            "(SELECT rowid FROM Source WHERE DateTime >= date('now', '-200 days') ORDER BY DateTime "
+            "LIMIT 1);");
+    // After the last block, before the commit: the moment a user's cancel is most easily lost.
+    testing_hooks::status_set = [&](const QString& status) {
+        if (status == QStringLiteral("Testing if file has changed"))
+            worker.request_cancel();
+    };
+    worker.do_export(All, snapshot);
+    testing_hooks::status_set = nullptr;
+    EXPECT_TRUE(worker.status_text().endsWith(QStringLiteral("-- Cancelled")))
+        << worker.status_text().toStdString();
+    EXPECT_TRUE(worker.errors_text().contains(QStringLiteral("] Update CANCELLED\n\n")))
+        << worker.errors_text().toStdString();
+    EXPECT_TRUE(read_file(output_ / "all_events.esg_kavel") == event_file)
+        << "the event file is not replaced";
+    EXPECT_EQ(read_file(output_ / "all_events.esg_kavel.last_run"), progress);
+    EXPECT_EQ(names_in(output_).size(), 3u) << "no temporary file left";
+
+    // The next run after a cancel exports what the cancelled one did not.
+    ExportEsg_Worker next;
+    next.do_export(All, snapshot);
+    EXPECT_NE(read_file(output_ / "all_events.esg_kavel").find(",compared,"), std::string::npos);
 }
 
 TEST_F(ExportRunTest, AReaderNeverSeesAPartialEventFile) {

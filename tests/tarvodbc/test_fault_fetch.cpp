@@ -111,6 +111,23 @@ TEST_F(FaultFetch, DriverFailuresNameTheCall) {
     EXPECT_EQ(dump("Col1=ID:INTEGER:10;Rows=2;Fail=SQLColAttributeW;Rc=-2;"), "1\n2\n");
 }
 
+TEST_F(FaultFetch, DiagnosticsOfEveryLengthComeBackWhole) {
+    // Around the size of the first buffer (512 characters and the terminator): one more character
+    // needs a second read, whose buffer must also have room for the terminator.
+    for (const std::size_t length : {1u, 511u, 512u, 513u, 514u, 1500u}) {
+        SCOPED_TRACE(length);
+        std::string message;
+        for (std::size_t i = 0; i < length; ++i)
+            message.push_back(static_cast<char>('0' + i % 10));
+        EXPECT_EQ(error_of([&] {
+                      dump("Col1=ID:INTEGER:10;Rows=1;Fail=SQLExecute;MsgLen1=" + std::to_string(length));
+                  }),
+                  "Driver Error (return code -1) 1 Driver diagnostic messages while running SQLExecute\n"
+                  "   #0: HY000:0:" +
+                      message + "\n");
+    }
+}
+
 TEST_F(FaultFetch, WideRowStatusIsAcceptedWhileItStaysTheSame) {
     EXPECT_EQ(dump("Col1=ID:INTEGER:10;Rows=25;StatusWidth=4;", 100000, 10).size(), 25u * 2 + 16);
     EXPECT_EQ(connection_->row_status_width(), 2);

@@ -5,14 +5,18 @@
 #include "temp_folder.h"
 #include "test_files.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace utils;
@@ -27,6 +31,36 @@ std::string runtime_text(const fs::path& path) {
         return e.what();
     }
     return "";
+}
+
+// What a writer's construction throws, as a file-system error; "(none)" when nothing is thrown.
+template <typename Writer> fs::filesystem_error construction_error(const fs::path& target) {
+    try {
+        Writer writer(target, "kavel");
+    } catch (const fs::filesystem_error& error) {
+        return error;
+    }
+    return fs::filesystem_error("(none)", std::error_code());
+}
+
+// Marks every text of the context "utils", so that a test sees which texts went through it.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (std::string_view(context) == "utils")
+            return QStringLiteral("[utils] ") + QString::fromUtf8(source);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+std::string file_error_text(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const fs::filesystem_error& error) {
+        return error.what();
+    }
+    return "(no file-system error)";
 }
 
 } // namespace
@@ -259,4 +293,91 @@ TEST(AutoBackup, CommitWithBackupKeepsThePreviousFile) {
     EXPECT_TRUE(backups.begin()->ends_with(" config.json"));
     EXPECT_EQ(read_file(folder / "AutoBackups" / *backups.begin()), "{}\n");
     EXPECT_EQ(read_file(target), "{\"a\":1}\n");
+}
+
+TEST(OpenTemp, AFolderThatCannotBeCreatedNamesTheOperation) {
+    TempFolder folder;
+    write_file(folder / "plain", "a file where a folder should be");
+    const fs::path target = folder / "plain" / "sub" / "events.esg_kavel";
+    for (const fs::filesystem_error& error :
+         {construction_error<OpenTemp_fstream>(target), construction_error<OpenTemp_NativeFile>(target)}) {
+        EXPECT_NE(std::string(error.what()).find("create_directories"), std::string::npos) << error.what();
+        EXPECT_EQ(error.path1(), folder / "plain" / "sub");
+        EXPECT_EQ(error.code(), std::errc::not_a_directory) << error.code().message();
+    }
+}
+
+TEST(OpenTemp, ACommitWhoseRenameKeepsFailingLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const fs::path target = folder / "config.json";
+    write_file(target, "before");
+    testing_hooks::before_rename = [](const fs::path& from, const fs::path&) {
+        throw fs::filesystem_error("rename", from, std::make_error_code(std::errc::device_or_resource_busy));
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());    // the error log is written there
+    testing::internal::CaptureStderr(); // the retry log line
+    {
+        OpenTemp_fstream writer(target, "kavel_export_esg");
+        writer.stream() << "after";
+        EXPECT_THROW(writer.commit(), fs::filesystem_error);
+        EXPECT_TRUE(writer.armed()) << "still the writer's to delete";
+    }
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"config.json", "kavel_error.log"}));
+    {
+        OpenTemp_NativeFile writer(target, "config");
+        writer.write("after", 5);
+        EXPECT_THROW(writer.commit_with_backup(folder.path()), fs::filesystem_error);
+    }
+    testing::internal::GetCapturedStderr();
+    testing_hooks::before_rename = nullptr;
+    fs::current_path(previous);
+    EXPECT_EQ(read_file(target), "before");
+    std::set<std::string> left = names_in(folder.path());
+    left.erase("AutoBackups");     // the copy of the previous file, made before the rename
+    left.erase("kavel_error.log"); // the failed renames
+    EXPECT_EQ(left, std::set<std::string>{"config.json"});
+}
+
+TEST(FileUtilityTexts, AreTranslatedInTheUtilsContext) {
+    TempFolder folder;
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    // Every temporary name is taken by a folder, so that opening it fails.
+    testing_hooks::before_temporary_open = [](const fs::path& temporary) { fs::create_directory(temporary); };
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big(1 << 20, 'x');
+    struct Case {
+        const char* text;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"Could not create file", [&] { OpenTemp_fstream writer(folder / "a", "kavel"); }},
+        {"Unable to create temporary file", [&] { OpenTemp_NativeFile writer(folder / "b", "kavel"); }},
+        {"Error reading from file",
+         [&] {
+             char buffer[16];
+             OpenNativeFile(folder.path(), OpenNativeFile::Read, "open").read(buffer, sizeof(buffer));
+         }},
+        {"Error writing to file",
+         [&] {
+             OpenNativeFile("/dev/full", OpenNativeFile::ReadWrite, "open").write(big.data(), big.size());
+         }},
+        {"Error closing file",
+         [&] {
+             OpenNativeFile file("/dev/full", OpenNativeFile::ReadWrite, "open");
+             file.write("x", 1);
+             file.close();
+         }},
+        {"Error seeking file",
+         [&] { OpenNativeFile(fifo, OpenNativeFile::ReadWrite, "open").seek(0, SEEK_END); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = file_error_text(c.action);
+        EXPECT_NE(text.find(std::string("[utils] ") + c.text), std::string::npos) << text;
+    }
+    testing_hooks::before_temporary_open = nullptr;
+    QCoreApplication::removeTranslator(&translator);
 }

@@ -22,6 +22,11 @@ void touch_later(const fs::path& path) {
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
 }
 
+// The permission bits of a file or folder, as chmod shows them.
+unsigned mode_of(const fs::path& path) {
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
+
 std::string failure_of(const std::function<void()>& action) {
     try {
         action();
@@ -137,8 +142,11 @@ TEST(SettingsStore, Version5ConfigurationMovesOnce) {
     write_file(old_folder / "config.json", "{\"old\": true}\n");
     fs::remove(new_path);
 
+    fs::permissions(old_folder / "config.json", fs::perms(0644));
     migrate_version5_config();
     EXPECT_EQ(read_file(new_path), "{\"old\": true}\n");
+    EXPECT_EQ(mode_of(new_path), 0600u) << "the moved file holds the passwords";
+    EXPECT_EQ(mode_of(new_path.parent_path()), 0700u);
     EXPECT_FALSE(fs::exists(old_folder / "config.json"));
     EXPECT_TRUE(fs::exists(old_folder / "config-migrated-to-v6.json"));
     for (int i = 0; i < 3; ++i)
@@ -155,4 +163,57 @@ TEST(SettingsStore, Version5ConfigurationMovesOnce) {
     EXPECT_EQ(read_file(new_path), "{\"old\": true}\n");
     console->slotHide();
     fs::remove(new_path);
+}
+
+TEST(SettingsStore, OnlyTheOwnerMayReadTheProgramsSettings) {
+    // As an older version left them: readable by everyone.
+    const fs::path folder = settings_folder();
+    const fs::path file = config_path();
+    const fs::path backups = folder / "AutoBackups";
+    fs::create_directories(backups);
+    fs::permissions(folder, fs::perms(0755));
+    fs::permissions(backups, fs::perms(0755));
+    write_file(file, "{\"v\": 1}\n");
+    fs::permissions(file, fs::perms(0644));
+    const fs::path old_backup = backups / "2024-03-07 14.05.09.123 config.json";
+    write_file(old_backup, "{}\n");
+    fs::permissions(old_backup, fs::perms(0644));
+
+    std::set<unsigned> temporary_modes;
+    testing_hooks::after_temporary_written = [&] {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("~$"))
+                temporary_modes.insert(mode_of(entry.path()));
+    };
+    for (int save = 2; save <= 3; ++save) {
+        SettingsFile store(file, folder);
+        OptionalFileTime expected = store.file_time();
+        store.entry("v").assign(JsonNode::new_int64(save));
+        store.save(expected, "kavel_export_esg");
+    }
+    testing_hooks::after_temporary_written = nullptr;
+
+    EXPECT_EQ(read_file(file), "{\n   \"v\": 3\n}\n");
+    EXPECT_EQ(mode_of(file), 0600u);
+    EXPECT_EQ(temporary_modes, std::set<unsigned>{0600u});
+    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(backups), 0700u);
+    const std::set<std::string> names = names_in(backups);
+    // Two saves within one millisecond share a backup name.
+    EXPECT_GE(names.size(), 2u) << "the old backup and the new ones";
+    EXPECT_EQ(names.count(old_backup.filename().string()), 1u);
+    for (const std::string& name : names)
+        EXPECT_EQ(mode_of(backups / name), 0600u) << name;
+
+    // A configuration elsewhere is private too, but its folder is the user's and keeps its mode.
+    TempFolder elsewhere;
+    fs::permissions(elsewhere.path(), fs::perms(0755));
+    SettingsFile other(elsewhere / "config.json", elsewhere.path());
+    OptionalFileTime none;
+    other.save(none, "kavel_export_esg");
+    EXPECT_EQ(mode_of(elsewhere / "config.json"), 0600u);
+    EXPECT_EQ(mode_of(elsewhere.path()), 0755u);
+
+    fs::remove(file);
+    fs::remove_all(backups);
 }

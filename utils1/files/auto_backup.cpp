@@ -54,6 +54,23 @@ std::string backup_subject(const std::filesystem::path& root, const std::filesys
     return file.string();
 }
 
+// Best effort: a file that cannot be narrowed (another owner's) is already out of reach behind the
+// folder's own mode, and must not stop the save.
+void narrow_existing_backups(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_regular_file(ignored) &&
+            (entry->status(ignored).permissions() &
+             (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+                std::filesystem::perms::none)
+            std::filesystem::permissions(
+                entry->path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                std::filesystem::perm_options::replace, ignored);
+    }
+}
+
 } // namespace
 
 std::string auto_backup_name(const std::filesystem::path& root, const std::filesystem::path& file,
@@ -117,6 +134,10 @@ void auto_backup(const std::filesystem::path& root, const std::filesystem::path&
     std::filesystem::create_directory(folder, error);
     if (error)
         throw std::filesystem::filesystem_error("create_directory", folder, error);
+    // Every backup holds the stored passwords: the folder and its files are the owner's alone, also
+    // those that an older version left readable.
+    restrict_to_owner(folder);
+    narrow_existing_backups(folder);
     const QDateTime now = QDateTime::currentDateTime();
     {
         CleaningState& state = cleaning_state();
@@ -126,7 +147,7 @@ void auto_backup(const std::filesystem::path& root, const std::filesystem::path&
             state.last_cleaned = now.date();
         }
     }
-    safe_copy(file, folder / auto_backup_name(root, file, now));
+    safe_copy(file, folder / auto_backup_name(root, file, now), FileAccess::OwnerOnly);
 }
 
 } // namespace utils

@@ -139,15 +139,33 @@ bool file_meta_equivalent(const std::filesystem::path& a, const std::filesystem:
     return FileExistsTime(a) == FileExistsTime(b);
 }
 
-void safe_copy(const std::filesystem::path& from, const std::filesystem::path& to) {
+void restrict_to_owner(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error)
+        throw std::filesystem::filesystem_error("status", path, error);
+    const perms owner_only =
+        std::filesystem::is_directory(status) ? perms::owner_all : perms::owner_read | perms::owner_write;
+    if ((status.permissions() & perms::mask) == owner_only)
+        return;
+    std::filesystem::permissions(path, owner_only, std::filesystem::perm_options::replace, error);
+    if (error)
+        throw std::filesystem::filesystem_error("permissions", path, error);
+}
+
+void safe_copy(const std::filesystem::path& from, const std::filesystem::path& to, FileAccess access) {
     validate_path(from);
     validate_path(to);
     if (file_meta_equivalent(from, to))
         return;
-    OpenTemp_NativeFile temporary(to, "kavel");
+    OpenTemp_NativeFile temporary(to, "kavel", access);
     temporary.close();
     std::filesystem::copy_file(from, temporary.temporary_path(),
                                std::filesystem::copy_options::overwrite_existing);
+    // The copy takes the mode of its source.
+    if (access == FileAccess::OwnerOnly)
+        restrict_to_owner(temporary.temporary_path());
     std::error_code ignored;
     const FileTimePoint source_time = std::filesystem::last_write_time(from, ignored);
     if (!ignored)

@@ -9,6 +9,13 @@ namespace utils {
 
 using FileTimePoint = std::filesystem::file_time_type;
 
+// Who may read a file that a writer creates. Settings hold stored passwords, whose protection does
+// not survive a reader who has the file and the program: those files are the owner's alone.
+enum class FileAccess { Default, OwnerOnly };
+
+// Narrows a file to 0600, or a folder to 0700, when it is wider.
+void restrict_to_owner(const std::filesystem::path& path);
+
 // Network folders and virus scanners make single file operations fail now and then, so these
 // retry every 100 ms within a time limit. An operation that needed retries is written to the
 // error log, whether it succeeded in the end or not.
@@ -27,7 +34,8 @@ FileTimePoint FileTime(const std::filesystem::path& path, std::int64_t limit_ms 
 bool file_meta_equivalent(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Copies through a temporary file beside the target, which then replaces it whole.
-void safe_copy(const std::filesystem::path& from, const std::filesystem::path& to);
+void safe_copy(const std::filesystem::path& from, const std::filesystem::path& to,
+               FileAccess access = FileAccess::Default);
 // Renames; if that fails, copies safely and deletes the source.
 void safe_move(const std::filesystem::path& from, const std::filesystem::path& to);
 

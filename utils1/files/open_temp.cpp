@@ -4,6 +4,8 @@
 #include "file_operations.h"
 #include "path_validation.h"
 
+#include <QCoreApplication>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -13,7 +15,26 @@
 
 namespace utils {
 
+namespace testing_hooks {
+std::function<void(const std::filesystem::path&)> before_temporary_open;
+} // namespace testing_hooks
+
 namespace {
+
+std::string tr(const char* text) {
+    return QCoreApplication::translate("utils", text).toStdString();
+}
+
+// A fresh temporary name beside target that nothing uses yet.
+std::filesystem::path unused_temporary_path(const std::filesystem::path& target, const std::string& prefix) {
+    std::filesystem::path temporary;
+    do {
+        temporary = temporary_path_for(target, prefix);
+    } while (std::filesystem::exists(temporary));
+    if (testing_hooks::before_temporary_open)
+        testing_hooks::before_temporary_open(temporary);
+    return temporary;
+}
 
 constexpr std::size_t temporary_name_budget = 237;
 
@@ -89,8 +110,18 @@ OpenTemp_base::~OpenTemp_base() {
 void OpenTemp_base::prepare_folder() {
     validate_path(target_);
     const std::filesystem::path folder = target_.parent_path();
-    if (!folder.empty() && !std::filesystem::exists(folder))
-        std::filesystem::create_directories(folder);
+    if (folder.empty() || std::filesystem::exists(folder))
+        return;
+    // Named like every other file-system operation, not in the library's own words.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::filesystem::filesystem_error("create_directories", folder, error);
+}
+
+void OpenTemp_base::apply_access(FileAccess access) {
+    if (access == FileAccess::OwnerOnly)
+        restrict_to_owner(temporary_);
 }
 
 void OpenTemp_base::arm(std::filesystem::path temporary) {
@@ -116,18 +147,19 @@ void OpenTemp_base::commit_impl(const std::filesystem::path* backup_root) {
     armed_.reset();
 }
 
-OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix)
+OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix,
+                                   FileAccess access)
     : OpenTemp_base(target) {
     prepare_folder();
-    std::filesystem::path temporary;
-    do {
-        temporary = temporary_path_for(target, prefix);
-    } while (std::filesystem::exists(temporary));
+    const std::filesystem::path temporary = unused_temporary_path(target, prefix);
     stream_.open(temporary, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!stream_.is_open())
-        throw std::filesystem::filesystem_error("Could not create file", temporary,
-                                                std::error_code(errno, std::generic_category()));
+    if (!stream_.is_open()) {
+        const int error = errno;
+        throw std::filesystem::filesystem_error(tr("Could not create file"), temporary,
+                                                std::error_code(error, std::generic_category()));
+    }
     arm(temporary);
+    apply_access(access);
     stream_.exceptions(std::ios::badbit | std::ios::failbit);
 }
 
@@ -151,28 +183,29 @@ void OpenTemp_fstream::close() {
         return;
     stream_.exceptions(std::ios::goodbit);
     stream_.close();
-    if (stream_.fail())
-        throw std::filesystem::filesystem_error("Unable to close file stream", temporary_path(),
-                                                std::error_code(errno, std::generic_category()));
+    if (stream_.fail()) {
+        const int error = errno;
+        throw std::filesystem::filesystem_error(tr("Unable to close file stream"), temporary_path(),
+                                                std::error_code(error, std::generic_category()));
+    }
 }
 
-OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix)
+OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix,
+                                         FileAccess access)
     : OpenTemp_base(target) {
     prepare_folder();
     for (int attempt = 1;; ++attempt) {
         try {
-            std::filesystem::path temporary;
-            do {
-                temporary = temporary_path_for(target, prefix);
-            } while (std::filesystem::exists(temporary));
-            file_.open(temporary, OpenNativeFile::ReadWriteTruncate, "Unable to create temporary file");
+            const std::filesystem::path temporary = unused_temporary_path(target, prefix);
+            file_.open(temporary, OpenNativeFile::ReadWriteTruncate, tr("Unable to create temporary file"));
             arm(temporary);
-            return;
+            break;
         } catch (const std::filesystem::filesystem_error&) {
             if (attempt == 6)
                 throw;
         }
     }
+    apply_access(access);
 }
 
 OpenTemp_NativeFile::~OpenTemp_NativeFile() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "file_operations.h"
 #include "open_native_file.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +46,8 @@ protected:
     explicit OpenTemp_base(std::filesystem::path target);
     // Validates the target and creates its folder when missing.
     void prepare_folder();
+    // Narrows the temporary file before anything is written into it; the rename keeps its mode.
+    void apply_access(FileAccess access);
     void arm(std::filesystem::path temporary);
 
 private:
@@ -56,7 +60,8 @@ private:
 
 class OpenTemp_fstream : public OpenTemp_base {
 public:
-    OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix);
+    OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix,
+                     FileAccess access = FileAccess::Default);
     ~OpenTemp_fstream() override;
 
     void write(const char* data, std::size_t length) override;
@@ -69,7 +74,8 @@ private:
 
 class OpenTemp_NativeFile : public OpenTemp_base {
 public:
-    OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix);
+    OpenTemp_NativeFile(const std::filesystem::path& target, const std::string& prefix,
+                        FileAccess access = FileAccess::Default);
     ~OpenTemp_NativeFile() override;
 
     void write(const char* data, std::size_t length) override;
@@ -79,5 +85,10 @@ public:
 private:
     OpenNativeFile file_;
 };
+
+namespace testing_hooks {
+// Called with each temporary name a writer is about to open; a test may put something in its way.
+extern std::function<void(const std::filesystem::path& temporary)> before_temporary_open;
+} // namespace testing_hooks
 
 } // namespace utils

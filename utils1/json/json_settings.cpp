@@ -74,7 +74,16 @@ void write_to_disk(const std::filesystem::path& path, const std::string& temp_pr
                    const std::optional<std::filesystem::path>& backup_root) {
     if (expected_time != nullptr && *expected_time != store_time)
         refuse("%1 : detected timestamp change.\nWill not save.", path);
-    OpenTemp_NativeFile temporary(path, temp_prefix);
+    // The program's own folder is private; a folder elsewhere is the user's to decide about.
+    if (const std::filesystem::path folder = path.parent_path();
+        folder.lexically_normal() == settings_folder().lexically_normal()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            throw std::filesystem::filesystem_error("create_directories", folder, error);
+        restrict_to_owner(folder);
+    }
+    OpenTemp_NativeFile temporary(path, temp_prefix, FileAccess::OwnerOnly);
     root.dump_with_callback(
         false, [&](const char* data, std::size_t length) { temporary.write(data, length); },
         DumpTarget::Stream);
@@ -140,7 +149,9 @@ void migrate_version5_config() {
             return;
         if (!std::filesystem::exists(new_path)) {
             std::filesystem::create_directories(new_folder);
+            restrict_to_owner(new_folder);
             std::filesystem::copy_file(old_path, new_path, std::filesystem::copy_options::skip_existing);
+            restrict_to_owner(new_path);
             if (std::filesystem::exists(new_path))
                 std::filesystem::rename(old_path, old_folder / "config-migrated-to-v6.json");
         }
