@@ -5,6 +5,7 @@
 #include "export_worker.h"
 #include "index_maintenance.h"
 #include "json_settings.h"
+#include "language_menu.h"
 #include "platform.h"
 #include "scrollbar_vertical_wheel.h"
 #include "show_window.h"
@@ -68,6 +69,7 @@ Window_ExportEsg::Window_ExportEsg()
     start_export_thread();
     build_tray();
     connect_menu_actions();
+    language_menu_ = add_language_menu(*form_->menuAdvanced, this);
 
     // The first load, refresh and timer start happen inside the event loop.
     QTimer::singleShot(1, this, &Window_ExportEsg::slotReloadSettings);
