@@ -69,6 +69,7 @@ Window_ExportEsg::Window_ExportEsg()
     start_export_thread();
     build_tray();
     connect_menu_actions();
+    form_->menuAdvanced->addSeparator();
     language_menu_ = add_language_menu(*form_->menuAdvanced, this);
 
     // The first load, refresh and timer start happen inside the event loop.
