@@ -34,10 +34,6 @@ namespace {
 constexpr const char* encrypt_names[] = {"strict", "yes", "no"};
 constexpr const char* trust_names[] = {"no", "yes"};
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("export_esg", text);
-}
-
 std::string braced(const std::string& value) {
     std::string text = "{";
     for (const char c : value) {
@@ -167,11 +163,12 @@ std::string DbConfig::redacted_odbc_string() const {
 QString DbConfig::display_label() const {
     switch (kind()) {
     case Kind::Odbc:
-        return tr("ODBC: %1")
+        return QCoreApplication::translate("export_esg", "ODBC: %1")
             .arg(QString::fromStdString(redacted_odbc_string())
                      .replace(QLatin1Char(';'), QStringLiteral("; ")));
     case Kind::SqlServer:
-        return tr("%1 --> %2").arg(QString::fromStdString(server), QString::fromStdString(database));
+        return QCoreApplication::translate("export_esg", "%1 --> %2")
+            .arg(QString::fromStdString(server), QString::fromStdString(database));
     case Kind::Access:
         return QString::fromStdString(std::filesystem::path(database).make_preferred().string());
     case Kind::NotConfigured:
@@ -181,7 +178,8 @@ QString DbConfig::display_label() const {
 }
 
 QString DbConfig::configuration_problem() const {
-    return kind() == Kind::NotConfigured ? tr("Not configured") : QString();
+    return kind() == Kind::NotConfigured ? QCoreApplication::translate("export_esg", "Not configured")
+                                         : QString();
 }
 
 JsonNode DbConfig::json_serialize(const utils::json::JsonSerialInfo& info) const {
@@ -195,8 +193,9 @@ JsonNode DbConfig::json_serialize(const utils::json::JsonSerialInfo& info) const
         try {
             write_member(node, "password", password, info);
         } catch (const std::runtime_error& error) {
-            throw std::runtime_error(
-                tr("Error saving password: %1").arg(QString::fromUtf8(error.what())).toStdString());
+            throw std::runtime_error(QCoreApplication::translate("export_esg", "Error saving password: %1")
+                                         .arg(QString::fromUtf8(error.what()))
+                                         .toStdString());
         }
     }
     write_member(node, "database", database, info);

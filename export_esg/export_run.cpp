@@ -28,10 +28,6 @@ namespace export_esg {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("export_esg", text);
-}
-
 // What the check query said about each task and kind when its export last succeeded; kept only in
 // memory, so after a restart every kind is exported once and then compared by content.
 struct Fingerprints {
@@ -71,8 +67,9 @@ public:
                 "\n";
             file_.stream().write(line.data(), static_cast<std::streamsize>(line.size()));
         } catch (const std::exception& error) {
-            user_error(tr("Could not write to progress file: %1\nDetail: %2")
-                           .arg(path_text(path_), QString::fromUtf8(error.what())));
+            user_error(
+                QCoreApplication::translate("export_esg", "Could not write to progress file: %1\nDetail: %2")
+                    .arg(path_text(path_), QString::fromUtf8(error.what())));
         }
     }
 
@@ -142,7 +139,7 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     out.exceptions(std::ios::badbit | std::ios::failbit);
     EventFileWriter writer(out);
 
-    progress.step(tr("Querying database"));
+    progress.step(QCoreApplication::translate("export_esg", "Querying database"));
     auto statement = tarvodbc::Statement::create(connection.shared_from_this());
     statement->prepare(config.event_query);
     statement->execute();
@@ -154,7 +151,7 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     while (statement->fetch()) {
         check_cancel(worker);
         total += statement->rows_fetched();
-        progress.step(tr("Fetching data (%1 rows)").arg(total));
+        progress.step(QCoreApplication::translate("export_esg", "Fetching data (%1 rows)").arg(total));
         if (statement->columns().size() < EventFileWriter::result_columns)
             throw std::logic_error("Expected Tensor columns");
         writer.write_block(statement->columns(), statement->rows_fetched());
@@ -162,9 +159,9 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     statement->reset();
     statement->retire();
 
-    progress.step(tr("Disconnecting from database"));
+    progress.step(QCoreApplication::translate("export_esg", "Disconnecting from database"));
     connection.disconnect();
-    progress.step(tr("Testing if file has changed"));
+    progress.step(QCoreApplication::translate("export_esg", "Testing if file has changed"));
     out.flush();
     out.reset();
     std::fstream& written = temporary.stream();
@@ -180,18 +177,21 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
         original.open(event_path, std::ios::binary);
         return !streams_equal(original, written);
     } catch (const std::exception& error) {
-        user_error(tr("Could not check the content of the original file: %1\nagainst: %2\nDetail: %3")
-                       .arg(path_text(event_path), path_text(temporary.temporary_path()),
-                            QString::fromUtf8(error.what())));
+        user_error(
+            QCoreApplication::translate(
+                "export_esg", "Could not check the content of the original file: %1\nagainst: %2\nDetail: %3")
+                .arg(path_text(event_path), path_text(temporary.temporary_path()),
+                     QString::fromUtf8(error.what())));
     }
 }
 
 QString task_setup_problem(const Task& task) {
     if (task.archive_from_primary &&
         !(task.all_events_start_date.isValid() && task.all_events_start_date > Task::default_date))
-        return tr("Must set Archive/All changeover date (in File menu)");
+        return QCoreApplication::translate("export_esg",
+                                           "Must set Archive/All changeover date (in File menu)");
     if (task.output_folder.empty())
-        return tr("Requires output folder");
+        return QCoreApplication::translate("export_esg", "Requires output folder");
     return {};
 }
 
@@ -213,11 +213,14 @@ public:
 
     void run() {
         if (const QString problem = task_setup_problem(task_); !problem.isEmpty())
-            user_error(tr("Task setup is incomplete: %1").arg(problem));
+            user_error(
+                QCoreApplication::translate("export_esg", "Task setup is incomplete: %1").arg(problem));
         const std::filesystem::path& folder = task_.output_folder;
         if (!std::filesystem::is_directory(folder))
-            user_error(tr("Output folder does not exist, you must manually create it first:\n%1")
-                           .arg(path_text(folder)));
+            user_error(
+                QCoreApplication::translate(
+                    "export_esg", "Output folder does not exist, you must manually create it first:\n%1")
+                    .arg(path_text(folder)));
         const std::optional<ExportConfig> config = make_export_config(kind_, task_);
         if (!config)
             return;
@@ -230,11 +233,11 @@ public:
 
         check_cancel(worker_);
         ProgressFile progress(worker_, folder / (config->file_name + ".last_run"));
-        progress.step(tr("Connecting to database"));
+        progress.step(QCoreApplication::translate("export_esg", "Connecting to database"));
         auto connection = tarvodbc::Connection::create();
         connect_first(*connection, config->connection_strings);
 
-        progress.step(tr("Check if data timestamps have changed"));
+        progress.step(QCoreApplication::translate("export_esg", "Check if data timestamps have changed"));
         const std::string fingerprint = check_fingerprint(worker_, *connection, *config, snapshot_);
         bool unchanged = false;
         {
@@ -253,19 +256,19 @@ public:
 
         worker_.clear_kind_error(task_, kind_);
         if (connection->is_connected()) {
-            progress.step(tr("Disconnecting from database"));
+            progress.step(QCoreApplication::translate("export_esg", "Disconnecting from database"));
             connection->disconnect();
         }
         connection->retire();
         progress.commit();
         check_cancel(worker_);
-        worker_.set_status(tr("Finished successfully"));
+        worker_.set_status(QCoreApplication::translate("export_esg", "Finished successfully"));
     }
 
 private:
     void export_event_file(ProgressFile& progress, tarvodbc::Connection& connection,
                            const ExportConfig& config, const std::filesystem::path& event_path) {
-        progress.step(tr("Opening temporary file"));
+        progress.step(QCoreApplication::translate("export_esg", "Opening temporary file"));
         std::optional<utils::OpenTemp_fstream> temporary;
         bool changed = false;
         try {
@@ -279,10 +282,10 @@ private:
             write_failed(temporary, error);
         }
         if (changed) {
-            progress.step(tr("Replacing file"));
+            progress.step(QCoreApplication::translate("export_esg", "Replacing file"));
             temporary->commit();
         } else {
-            progress.step(tr("Discarding file, has not changed"));
+            progress.step(QCoreApplication::translate("export_esg", "Discarding file, has not changed"));
             temporary.reset();
         }
     }
@@ -294,8 +297,9 @@ private:
         const QString path = temporary    ? path_text(temporary->temporary_path())
                              : file_error ? path_text(file_error->path1())
                                           : QString();
-        user_error(tr("Could not write to temporary file: %1\nDetail: %2")
-                       .arg(path, QString::fromUtf8(error.what())));
+        user_error(
+            QCoreApplication::translate("export_esg", "Could not write to temporary file: %1\nDetail: %2")
+                .arg(path, QString::fromUtf8(error.what())));
     }
 
     ExportEsg_Worker& worker_;
@@ -311,7 +315,7 @@ QString export_error_detail(std::exception_ptr error, const Task& task, int kind
     try {
         std::rethrow_exception(error);
     } catch (const tarvodbc::TarvOdbcError& odbc) {
-        return tr("\nODBC Error:\n%1")
+        return QCoreApplication::translate("export_esg", "\nODBC Error:\n%1")
             .arg(
                 odbc_error_hint(task, static_cast<ExportKind>(kind), QString::fromStdString(odbc.message())));
     } catch (...) {
@@ -372,24 +376,29 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
             current_kind_name_ = QString::fromLatin1(export_kind_names[kind]);
             current_task_index_ = i;
         }
-        const QString title =
-            tr("Triggering task %1 (%2)").arg(i + 1).arg(QString::fromLatin1(export_kind_names[kind]));
+        const QString title = QCoreApplication::translate("export_esg", "Triggering task %1 (%2)")
+                                  .arg(i + 1)
+                                  .arg(QString::fromLatin1(export_kind_names[kind]));
         try {
             ExportRun(*this, task, kind, snapshot).run();
         } catch (const utils::cancelled_error&) {
-            record_trigger_error(task, kind, tr("Update CANCELLED"), tr("Cancelled"));
+            record_trigger_error(task, kind, QCoreApplication::translate("export_esg", "Update CANCELLED"),
+                                 QCoreApplication::translate("export_esg", "Cancelled"));
         } catch (...) {
-            record_trigger_error(
-                task, kind, title + export_error_detail(std::current_exception(), task, kind), tr("Error"));
+            record_trigger_error(task, kind,
+                                 title + export_error_detail(std::current_exception(), task, kind),
+                                 QCoreApplication::translate("export_esg", "Error"));
         }
         try {
             write_current_errors(*this, task);
         } catch (const utils::cancelled_error&) {
-            record_general_error(task, 1, tr("Update CANCELLED"));
+            record_general_error(task, 1, QCoreApplication::translate("export_esg", "Update CANCELLED"));
         } catch (...) {
-            record_general_error(task, 1,
-                                 tr("Writing current errors file for task %1").arg(i + 1) +
-                                     export_error_detail(std::current_exception(), task, kind));
+            record_general_error(
+                task, 1,
+                QCoreApplication::translate("export_esg", "Writing current errors file for task %1")
+                        .arg(i + 1) +
+                    export_error_detail(std::current_exception(), task, kind));
         }
     }
 }

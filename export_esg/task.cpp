@@ -91,8 +91,9 @@ void Task::json_deserialize(const utils::json::JsonDeserialInfo& info, const Jso
     read_required(node, "primary", primary, info);
     read_required(node, "archive", archive, info);
     read_required(node, "Output Folder", output_folder, info);
-    read_date(node, "Start Date", start_date, "Invalid Start Date: %1");
-    read_date(node, "All Events Start Date", all_events_start_date, "Invalid \"All\" Events Start Date: %1");
+    read_date(node, "Start Date", start_date, QT_TRANSLATE_NOOP("export_esg", "Invalid Start Date: %1"));
+    read_date(node, "All Events Start Date", all_events_start_date,
+              QT_TRANSLATE_NOOP("export_esg", "Invalid \"All\" Events Start Date: %1"));
     read_optional(node, "Use Archive Events as older events from the primary database", archive_from_primary,
                   info);
     read_optional(node, "Very Recent covers the last X days", very_recent_days, info);

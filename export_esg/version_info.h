@@ -8,7 +8,8 @@ namespace export_esg {
 
 // The program's version record, the same for every part that shows or writes it.
 struct VersionInfo {
-    static constexpr const char* product_name = "Kavel Export ESG";
+    // Marked so that the version catalogue carries the name the program shows in each language.
+    static constexpr const char* product_name = QT_TRANSLATE_NOOP("export_esg", "Kavel Export ESG");
     static constexpr std::int32_t major = 6;
     static constexpr std::int32_t minor = 0;
     static constexpr std::int32_t patch = 1;

@@ -2,6 +2,7 @@
 
 #include "export_esg/export_worker.h"
 #include "export_esg/gui_export_esg/index_maintenance.h"
+#include "export_esg/gui_export_esg/language_menu.h"
 #include "export_esg/gui_export_esg/source_choosers.h"
 #include "export_esg/update_schedule.h"
 #include "export_esg/version_info.h"
@@ -68,6 +69,8 @@ Window_ExportEsg::Window_ExportEsg()
     start_export_thread();
     build_tray();
     connect_menu_actions();
+    form_->menuAdvanced->addSeparator();
+    language_menu_ = add_language_menu(*form_->menuAdvanced, this);
 
     // The first load, refresh and timer start happen inside the event loop.
     QTimer::singleShot(1, this, &Window_ExportEsg::slotReloadSettings);

@@ -43,6 +43,7 @@ public:
     QThread& export_thread() { return *export_thread_; }
     QSystemTrayIcon& tray_icon() { return *tray_icon_; }
     QMenu& tray_menu() { return *tray_menu_; }
+    QMenu& language_menu() { return *language_menu_; }
     const QTimer& progress_timer() const { return progress_timer_; }
     const QTimer& animation_timer() const { return animation_timer_; }
     const QIcon& base_icon() const { return base_icon_; }
@@ -143,6 +144,7 @@ private:
 
     QSystemTrayIcon* tray_icon_ = nullptr;
     QMenu* tray_menu_ = nullptr;
+    QMenu* language_menu_ = nullptr;
     QIcon base_icon_;
     QList<QIcon> spin_frames_;
     QList<QIcon> red_frames_;

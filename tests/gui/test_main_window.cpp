@@ -268,7 +268,8 @@ TEST_F(MainWindowTest, MenusHoldTheirActionsInOrder) {
     EXPECT_EQ(
         texts_of(form().menuAdvanced),
         (QStringList{QStringLiteral("Show Settings File"), QStringLiteral("-"),
-                     QStringLiteral("Add Index to Database"), QStringLiteral("Remove Index from Database")}));
+                     QStringLiteral("Add Index to Database"), QStringLiteral("Remove Index from Database"),
+                     QStringLiteral("-"), QStringLiteral("Language")}));
     EXPECT_EQ(texts_of(form().menuAddIndex),
               (QStringList{QStringLiteral("Add to Primary"), QStringLiteral("Add to Archive")}));
     EXPECT_EQ(texts_of(form().menuRemoveIndex),

@@ -20,10 +20,6 @@ namespace utils {
 
 namespace {
 
-QString tr_utils(const char* text) {
-    return QCoreApplication::translate("utils", text);
-}
-
 bool is_long(const std::filesystem::path& path) {
     return QString::fromStdString(path.string()).size() > 250;
 }
@@ -44,7 +40,7 @@ QString user_text(const boost::exception& error) {
     if (const UserError* user = boost::get_error_info<errinfo_user_text>(error)) {
         QString text = user->text;
         if (const std::string* file = boost::get_error_info<boost::errinfo_file_name>(error))
-            text += tr_utils("\nFilename: %1").arg(QString::fromStdString(*file));
+            text += QCoreApplication::translate("utils", "\nFilename: %1").arg(QString::fromStdString(*file));
         return text;
     }
     return QString::fromStdString(boost::diagnostic_information(error));
@@ -54,18 +50,19 @@ QString error_text(const std::exception& error) {
     if (dynamic_cast<const std::ios_base::failure*>(&error) != nullptr)
         return errno_text();
     if (const auto* bytes = dynamic_cast<const bad_alloc_bytes*>(&error))
-        return tr_utils("Could not allocate %1 MB of memory")
+        return QCoreApplication::translate("utils", "Could not allocate %1 MB of memory")
             .arg(QString::number(static_cast<double>(bytes->bytes()) / 1048576.0, 'g',
                                  QLocale::FloatingPointShortest));
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return tr_utils("Could not allocate enough memory");
+        return QCoreApplication::translate("utils", "Could not allocate enough memory");
     if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
         if (!Win32CheckLongPaths::isLongPathsEnabled() && (is_long(fs->path1()) || is_long(fs->path2()))) {
             Win32CheckLongPaths::requestLongPathWarning();
             return QString::fromUtf8(fs->what()) +
-                   tr_utils("\nThis could be caused by the long-path limit.\nPlease adjust your Registry "
-                            "settings, "
-                            "as described in the message in the Error Console");
+                   QCoreApplication::translate(
+                       "utils", "\nThis could be caused by the long-path limit.\nPlease adjust your Registry "
+                                "settings, "
+                                "as described in the message in the Error Console");
         }
     }
     return QString::fromUtf8(error.what());
@@ -79,21 +76,32 @@ QString error_detail(std::exception_ptr error, ErrorDetailForm form) {
     try {
         std::rethrow_exception(error);
     } catch (const std::filesystem::filesystem_error& e) {
-        return template_text("\n\nFile system Error:\n%1", "\nFile system Error:\n%1").arg(error_text(e));
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nFile system Error:\n%1"),
+                             QT_TRANSLATE_NOOP("utils", "\nFile system Error:\n%1"))
+            .arg(error_text(e));
     } catch (const boost::exception& e) {
-        return template_text("\n\nError:\n%1", "\nError:\n%1").arg(user_text(e));
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nError:\n%1"),
+                             QT_TRANSLATE_NOOP("utils", "\nError:\n%1"))
+            .arg(user_text(e));
     } catch (const tarvodbc::TarvOdbcError& e) {
-        return template_text("\n\nODBC Error:\n%1", "\nODBC Error:\n%1")
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nODBC Error:\n%1"),
+                             QT_TRANSLATE_NOOP("utils", "\nODBC Error:\n%1"))
             .arg(QString::fromStdString(e.message()));
     } catch (const std::runtime_error& e) {
-        return template_text("\n\nRuntime Error:\n%1", "\nRuntime Error:\n%1").arg(error_text(e));
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nRuntime Error:\n%1"),
+                             QT_TRANSLATE_NOOP("utils", "\nRuntime Error:\n%1"))
+            .arg(error_text(e));
     } catch (const std::logic_error& e) {
-        return template_text("\n\nREPORT TO BRENN: Logic Error:\n%1", "\nREPORT TO BRENN: Logic Error:\n%1")
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nREPORT TO BRENN: Logic Error:\n%1"),
+                             QT_TRANSLATE_NOOP("utils", "\nREPORT TO BRENN: Logic Error:\n%1"))
             .arg(error_text(e));
     } catch (const std::exception& e) {
-        return template_text("\n\nError:\n%1", "\nError:\n%1").arg(error_text(e));
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nError:\n%1"),
+                             QT_TRANSLATE_NOOP("utils", "\nError:\n%1"))
+            .arg(error_text(e));
     } catch (...) {
-        return template_text("\n\nREPORT TO BRENN: Unknown Error", "\nREPORT TO BRENN: Unknown Error");
+        return template_text(QT_TRANSLATE_NOOP("utils", "\n\nREPORT TO BRENN: Unknown Error"),
+                             QT_TRANSLATE_NOOP("utils", "\nREPORT TO BRENN: Unknown Error"));
     }
 }
 

@@ -68,7 +68,7 @@ void OpenNativeFile::close() {
     const std::filesystem::path path = path_;
     path_.clear();
     if (std::fclose(file) != 0)
-        throw_own_file_error("Error closing file", path, errno);
+        throw_own_file_error(QT_TRANSLATE_NOOP("utils", "Error closing file"), path, errno);
 }
 
 std::FILE* OpenNativeFile::checked_handle() const {
@@ -81,7 +81,7 @@ std::size_t OpenNativeFile::read(void* buffer, std::size_t length) {
     std::FILE* file = checked_handle();
     const std::size_t count = std::fread(buffer, 1, length, file);
     if (std::ferror(file))
-        throw_own_file_error("Error reading from file", path_, errno);
+        throw_own_file_error(QT_TRANSLATE_NOOP("utils", "Error reading from file"), path_, errno);
     return count;
 }
 
@@ -95,7 +95,7 @@ void OpenNativeFile::write(const void* data, std::size_t length) {
     while (length > 0) {
         const std::size_t written = std::fwrite(bytes, 1, length, file);
         if (written == 0 || std::ferror(file))
-            throw_own_file_error("Error writing to file", path_, errno);
+            throw_own_file_error(QT_TRANSLATE_NOOP("utils", "Error writing to file"), path_, errno);
         bytes += written;
         length -= written;
     }
@@ -104,13 +104,13 @@ void OpenNativeFile::write(const void* data, std::size_t length) {
 std::int64_t OpenNativeFile::tell() {
     const long position = std::ftell(checked_handle());
     if (position < 0)
-        throw_own_file_error("Error seeking file", path_, errno);
+        throw_own_file_error(QT_TRANSLATE_NOOP("utils", "Error seeking file"), path_, errno);
     return position;
 }
 
 void OpenNativeFile::seek(std::int64_t offset, int origin) {
     if (std::fseek(checked_handle(), static_cast<long>(offset), origin) != 0)
-        throw_own_file_error("Error seeking file", path_, errno);
+        throw_own_file_error(QT_TRANSLATE_NOOP("utils", "Error seeking file"), path_, errno);
 }
 
 } // namespace utils

@@ -21,10 +21,6 @@ std::function<void(const std::filesystem::path&)> before_temporary_open;
 
 namespace {
 
-std::string tr(const char* text) {
-    return QCoreApplication::translate("utils", text).toStdString();
-}
-
 // A fresh temporary name beside target that nothing uses yet.
 std::filesystem::path unused_temporary_path(const std::filesystem::path& target, const std::string& prefix) {
     std::filesystem::path temporary;
@@ -155,8 +151,9 @@ OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const st
     stream_.open(temporary, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
     if (!stream_.is_open()) {
         const int error = errno;
-        throw std::filesystem::filesystem_error(tr("Could not create file"), temporary,
-                                                std::error_code(error, std::generic_category()));
+        throw std::filesystem::filesystem_error(
+            QCoreApplication::translate("utils", "Could not create file").toStdString(), temporary,
+            std::error_code(error, std::generic_category()));
     }
     arm(temporary);
     apply_access(access);
@@ -185,8 +182,9 @@ void OpenTemp_fstream::close() {
     stream_.close();
     if (stream_.fail()) {
         const int error = errno;
-        throw std::filesystem::filesystem_error(tr("Unable to close file stream"), temporary_path(),
-                                                std::error_code(error, std::generic_category()));
+        throw std::filesystem::filesystem_error(
+            QCoreApplication::translate("utils", "Unable to close file stream").toStdString(),
+            temporary_path(), std::error_code(error, std::generic_category()));
     }
 }
 
@@ -197,7 +195,8 @@ OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, co
     for (int attempt = 1;; ++attempt) {
         try {
             const std::filesystem::path temporary = unused_temporary_path(target, prefix);
-            file_.open(temporary, OpenNativeFile::ReadWriteTruncate, tr("Unable to create temporary file"));
+            file_.open(temporary, OpenNativeFile::ReadWriteTruncate,
+                       QCoreApplication::translate("utils", "Unable to create temporary file").toStdString());
             arm(temporary);
             break;
         } catch (const std::filesystem::filesystem_error&) {

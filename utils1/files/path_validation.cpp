@@ -23,13 +23,13 @@ void validate_path(const std::filesystem::path& path) {
         if (name.empty() || name == "." || name == "..")
             continue;
         if (name.find_first_of("?<>:*|\"\\\t") != std::string::npos)
-            refuse("a part of the path contains invalid characters: %1", path);
+            refuse(QT_TRANSLATE_NOOP("utils", "a part of the path contains invalid characters: %1"), path);
         if (name.front() == ' ')
-            refuse("a part of the path starts with space: %1", path);
+            refuse(QT_TRANSLATE_NOOP("utils", "a part of the path starts with space: %1"), path);
         if (name.back() == ' ')
-            refuse("a part of the path ends with space: %1", path);
+            refuse(QT_TRANSLATE_NOOP("utils", "a part of the path ends with space: %1"), path);
         if (name.back() == '.')
-            refuse("a part of the path ends with period: %1", path);
+            refuse(QT_TRANSLATE_NOOP("utils", "a part of the path ends with period: %1"), path);
     }
 }
 

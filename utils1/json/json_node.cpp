@@ -18,10 +18,6 @@ namespace utils::json {
 
 namespace {
 
-QString tr_json(const char* text) {
-    return QCoreApplication::translate("json", text);
-}
-
 QString path_of(const JsonNode& node) {
     return QString::fromStdString(node.node_path());
 }
@@ -127,57 +123,70 @@ JsonNode JsonNode::new_int64(std::int64_t value) {
 
 JsonNode JsonNode::new_uint64(std::uint64_t value) {
     if (value > static_cast<std::uint64_t>(std::numeric_limits<json_int_t>::max()))
-        UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("Positive number %1 too big to store in JSON format").arg(value));
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "Positive number %1 too big to store in JSON format")
+                                               .arg(value));
     return adopt(created(json_integer(static_cast<json_int_t>(value))), {});
 }
 
 JsonNode JsonNode::new_double(double value) {
     // jansson has no value for these; refusing here keeps empty values out of every document.
     if (!std::isfinite(value))
-        UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("Cannot store a number that is not finite in JSON format"));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Cannot store a number that is not finite in JSON format"));
     return adopt(created(json_real(value)), {});
 }
 
 JsonNode JsonNode::new_string(std::string_view utf8) {
     json_t* value = json_stringn(utf8.data(), utf8.size());
     if (value == nullptr)
-        UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("Cannot store text that is not valid UTF-8 in JSON format"));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Cannot store text that is not valid UTF-8 in JSON format"));
     return adopt(value, {});
 }
 
 void JsonNode::checkIsObject() const {
     if (!json_is_object(pimpl_->value))
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected an object for node %1").arg(path_of(*this)));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected an object for node %1").arg(path_of(*this)));
 }
 
 void JsonNode::checkIsArray() const {
     if (!json_is_array(pimpl_->value))
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected an array for node %1").arg(path_of(*this)));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected an array for node %1").arg(path_of(*this)));
 }
 
 bool JsonNode::asBool() const {
     if (!json_is_boolean(pimpl_->value))
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected a boolean for node %1").arg(path_of(*this)));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected a boolean for node %1").arg(path_of(*this)));
     return json_is_true(pimpl_->value);
 }
 
 std::int64_t JsonNode::asInt64() const {
     if (!json_is_integer(pimpl_->value))
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected an integer for node %1").arg(path_of(*this)));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected an integer for node %1").arg(path_of(*this)));
     return json_integer_value(pimpl_->value);
 }
 
 std::int32_t JsonNode::asInt32() const {
     const std::int64_t value = asInt64();
     if (value < std::numeric_limits<std::int32_t>::min())
-        UTILS_THROW_USER_ERROR(
-            json_error, tr_json("Expected a 32 bit integer for node %1 (too small)").arg(path_of(*this)));
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "Expected a 32 bit integer for node %1 (too small)")
+                                               .arg(path_of(*this)));
     if (value > std::numeric_limits<std::int32_t>::max())
         UTILS_THROW_USER_ERROR(
-            json_error, tr_json("Expected a 32 bit integer for node %1 (too big)").arg(path_of(*this)));
+            json_error, QCoreApplication::translate("json", "Expected a 32 bit integer for node %1 (too big)")
+                            .arg(path_of(*this)));
     return static_cast<std::int32_t>(value);
 }
 
@@ -185,7 +194,8 @@ std::uint64_t JsonNode::asUInt64() const {
     const std::int64_t value = asInt64();
     if (value < 0)
         UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("Expected a positive integer for node %1").arg(path_of(*this)));
+                               QCoreApplication::translate("json", "Expected a positive integer for node %1")
+                                   .arg(path_of(*this)));
     return static_cast<std::uint64_t>(value);
 }
 
@@ -194,12 +204,15 @@ double JsonNode::asDouble() const {
         return json_real_value(pimpl_->value);
     if (json_is_integer(pimpl_->value))
         return static_cast<double>(json_integer_value(pimpl_->value));
-    UTILS_THROW_USER_ERROR(json_error, tr_json("Expected a real number for node %1").arg(path_of(*this)));
+    UTILS_THROW_USER_ERROR(
+        json_error,
+        QCoreApplication::translate("json", "Expected a real number for node %1").arg(path_of(*this)));
 }
 
 std::string JsonNode::asString() const {
     if (!json_is_string(pimpl_->value))
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected text for node %1").arg(path_of(*this)));
+        UTILS_THROW_USER_ERROR(
+            json_error, QCoreApplication::translate("json", "Expected text for node %1").arg(path_of(*this)));
     return std::string(json_string_value(pimpl_->value), json_string_length(pimpl_->value));
 }
 
@@ -212,7 +225,9 @@ JsonNode JsonNode::get_child(std::string_view name) const {
     checkIsObject();
     json_t* child = json_object_getn(pimpl_->value, name.data(), name.size());
     if (child == nullptr)
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected to find %1").arg(member_path(*this, name)));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected to find %1").arg(member_path(*this, name)));
     return child_handle(child);
 }
 
@@ -227,26 +242,31 @@ std::shared_ptr<JsonNode> JsonNode::get_child_optional(std::string_view name) co
 
 void JsonNode::check_can_hold(const JsonNode& child) const {
     if (child.pimpl_->parent.lock())
-        UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO BRENN: Cannot attach node more than once"));
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "REPORT TO BRENN: Cannot attach node more than once"));
     // A value stored inside itself would never be freed and would send node_path round in circles.
     for (std::shared_ptr<Pimpl> body = pimpl_; body; body = body->parent.lock()) {
         if (body->value == child.pimpl_->value)
             UTILS_THROW_USER_ERROR(json_error,
-                                   tr_json("REPORT TO PROGRAMMER: Cannot attach a node inside itself"));
+                                   QCoreApplication::translate(
+                                       "json", "REPORT TO PROGRAMMER: Cannot attach a node inside itself"));
     }
     if (child.pimpl_->value == nullptr)
-        UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO PROGRAMMER: Cannot attach an empty node"));
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "REPORT TO PROGRAMMER: Cannot attach an empty node"));
 }
 
 void JsonNode::add_child(std::string_view name, JsonNode child) {
     checkIsObject();
     if (json_object_getn(pimpl_->value, name.data(), name.size()) != nullptr)
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Repeated key %1").arg(member_path(*this, name)));
+        UTILS_THROW_USER_ERROR(
+            json_error, QCoreApplication::translate("json", "Repeated key %1").arg(member_path(*this, name)));
     // Checked before storing so that a refused attach leaves this object unchanged.
     check_can_hold(child);
     if (json_object_setn(pimpl_->value, name.data(), name.size(), child.pimpl_->value) != 0)
         UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("Cannot store the key %1 in JSON format, it is not valid UTF-8")
+                               QCoreApplication::translate(
+                                   "json", "Cannot store the key %1 in JSON format, it is not valid UTF-8")
                                    .arg(member_path(*this, name)));
     child.set_parent(*this);
 }
@@ -254,7 +274,9 @@ void JsonNode::add_child(std::string_view name, JsonNode child) {
 void JsonNode::delete_child(std::string_view name) {
     checkIsObject();
     if (json_object_deln(pimpl_->value, name.data(), name.size()) != 0)
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected to find %1").arg(member_path(*this, name)));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected to find %1").arg(member_path(*this, name)));
 }
 
 std::size_t JsonNode::array_size() const {
@@ -266,7 +288,9 @@ JsonNode JsonNode::array_get(std::size_t index) const {
     checkIsArray();
     json_t* item = json_array_get(pimpl_->value, index);
     if (item == nullptr)
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Expected to find %1[%2]").arg(path_of(*this)).arg(index));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Expected to find %1[%2]").arg(path_of(*this)).arg(index));
     return child_handle(item);
 }
 
@@ -289,7 +313,8 @@ void JsonNode::array_append(JsonNode child) {
 
 void JsonNode::set_parent(const JsonNode& parent) {
     if (pimpl_->parent.lock())
-        UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO BRENN: Cannot attach node more than once"));
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "REPORT TO BRENN: Cannot attach node more than once"));
     pimpl_->parent = parent.pimpl_;
 }
 
@@ -306,7 +331,8 @@ std::string JsonNode::node_path() const {
             while (iter != nullptr && json_object_iter_value(iter) != current)
                 iter = json_object_iter_next(container, iter);
             if (iter == nullptr)
-                UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO BRENN: child not found"));
+                UTILS_THROW_USER_ERROR(
+                    json_error, QCoreApplication::translate("json", "REPORT TO BRENN: child not found"));
             steps.push_back('.' + std::string(json_object_iter_key(iter), json_object_iter_key_len(iter)));
         } else if (json_is_array(container)) {
             const std::size_t size = json_array_size(container);
@@ -314,10 +340,13 @@ std::string JsonNode::node_path() const {
             while (index < size && json_array_get(container, index) != current)
                 ++index;
             if (index == size)
-                UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO PROGRAMMER: array entry not found"));
+                UTILS_THROW_USER_ERROR(
+                    json_error,
+                    QCoreApplication::translate("json", "REPORT TO PROGRAMMER: array entry not found"));
             steps.push_back('[' + std::to_string(index) + ']');
         } else {
-            UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO PROGRAMMER: Invalid parent node"));
+            UTILS_THROW_USER_ERROR(
+                json_error, QCoreApplication::translate("json", "REPORT TO PROGRAMMER: Invalid parent node"));
         }
         current = container;
         parent = std::move(grandparent);
@@ -331,7 +360,9 @@ std::string JsonNode::node_path() const {
 void JsonNode::dump_with_callback(bool compact, const std::function<void(const char*, std::size_t)>& sink,
                                   DumpTarget target) const {
     if (!json_is_object(pimpl_->value) && !json_is_array(pimpl_->value))
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Error encoding JSON - must be an Object or an Array"));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "Error encoding JSON - must be an Object or an Array"));
     SinkWriter writer{sink, {}};
     const int result =
         json_dump_callback(pimpl_->value, write_to_sink, &writer, compact ? compact_flags : pretty_flags);
@@ -339,8 +370,10 @@ void JsonNode::dump_with_callback(bool compact, const std::function<void(const c
         std::rethrow_exception(writer.error);
     if (result != 0) {
         if (target == DumpTarget::String)
-            UTILS_THROW_USER_ERROR(json_error, tr_json("Error writing out to string"));
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Error writing out to stream"));
+            UTILS_THROW_USER_ERROR(json_error,
+                                   QCoreApplication::translate("json", "Error writing out to string"));
+        UTILS_THROW_USER_ERROR(json_error,
+                               QCoreApplication::translate("json", "Error writing out to stream"));
     }
     if (!compact)
         sink("\n", 1);
@@ -367,7 +400,8 @@ JsonNode JsonNode::load_from_istream(std::istream& stream) {
         std::rethrow_exception(reader.error);
     }
     if (root == nullptr)
-        UTILS_THROW_USER_ERROR(json_error, tr_json("Error parsing file, line %1 column %2, message: %3")
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "Error parsing file, line %1 column %2, message: %3")
                                                .arg(error.line)
                                                .arg(error.column)
                                                .arg(QString::fromUtf8(error.text)));

@@ -10,21 +10,14 @@
 
 namespace utils::json {
 
-namespace {
-
-QString tr_json(const char* text) {
-    return QCoreApplication::translate("json", text);
-}
-
-} // namespace
-
 void check_minver(const JsonNode& node, std::int32_t supported) {
     std::int32_t stored = 0;
     if (const std::shared_ptr<JsonNode> minver = node.get_child_optional("#minver"))
         stored = minver->asInt32();
     if (stored > supported)
         UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("Unsupported version %1 on node %2, max version supported is %3")
+                               QCoreApplication::translate(
+                                   "json", "Unsupported version %1 on node %2, max version supported is %3")
                                    .arg(stored)
                                    .arg(QString::fromStdString(node.node_path()))
                                    .arg(supported));
@@ -124,8 +117,10 @@ void from_json(const JsonNode& node, JsonDeserializable& value, const JsonDeseri
 
 JsonNode enum_to_json(std::size_t index, EnumNames names) {
     if (index >= names.size())
-        UTILS_THROW_USER_ERROR(json_error,
-                               tr_json("REPORT TO PROGRAMMER: Enumeration value %1 has no name").arg(index));
+        UTILS_THROW_USER_ERROR(
+            json_error,
+            QCoreApplication::translate("json", "REPORT TO PROGRAMMER: Enumeration value %1 has no name")
+                .arg(index));
     JsonNode node = JsonNode::new_object();
     node.add_child("enum", JsonNode::new_string(names[index]));
     return node;
@@ -135,7 +130,8 @@ std::size_t enum_from_json(const JsonNode& node, EnumNames names) {
     check_minver(node, 0);
     const std::string text = node.get_child("enum").asString();
     if (names.empty())
-        UTILS_THROW_USER_ERROR(json_error, tr_json("REPORT TO PROGRAMMER: Enumeration without names"));
+        UTILS_THROW_USER_ERROR(json_error, QCoreApplication::translate(
+                                               "json", "REPORT TO PROGRAMMER: Enumeration without names"));
     const auto found = std::find_if(names.begin(), names.end(),
                                     [&text](const char* name) { return text == std::string_view(name); });
     return found != names.end() ? static_cast<std::size_t>(found - names.begin()) : names.size() - 1;

@@ -58,7 +58,7 @@ JsonNode load_settings_file(const std::filesystem::path& path, OptionalFileTime&
         }
         std::ifstream in(path, std::ios::binary);
         if (!in.is_open())
-            refuse("Could not open file %1", path);
+            refuse(QT_TRANSLATE_NOOP("json", "Could not open file %1"), path);
         in.exceptions(std::ios::badbit);
         JsonNode root = JsonNode::load_from_istream(in);
         out_time = FileTime(path);
@@ -73,7 +73,7 @@ void write_to_disk(const std::filesystem::path& path, const std::string& temp_pr
                    const OptionalFileTime& store_time, const OptionalFileTime* expected_time,
                    const std::optional<std::filesystem::path>& backup_root) {
     if (expected_time != nullptr && *expected_time != store_time)
-        refuse("%1 : detected timestamp change.\nWill not save.", path);
+        refuse(QT_TRANSLATE_NOOP("json", "%1 : detected timestamp change.\nWill not save."), path);
     // The program's own folder is private; a folder elsewhere is the user's to decide about.
     if (const std::filesystem::path folder = path.parent_path();
         folder.lexically_normal() == settings_folder().lexically_normal()) {
@@ -91,10 +91,12 @@ void write_to_disk(const std::filesystem::path& path, const std::string& temp_pr
         testing_hooks::after_temporary_written();
     const OptionalFileTime current = FileExistsTime(path);
     if (!current && store_time)
-        refuse("%1 did exist but has been deleted.\nWill not update, reloading blank file from disk instead.",
+        refuse(QT_TRANSLATE_NOOP("json", "%1 did exist but has been deleted.\nWill not update, reloading "
+                                         "blank file from disk instead."),
                path);
     if ((expected_time != nullptr && current != *expected_time) || current != store_time)
-        refuse("%1 has changed.\nWill not update, reloading from disk instead.", path);
+        refuse(QT_TRANSLATE_NOOP("json", "%1 has changed.\nWill not update, reloading from disk instead."),
+               path);
     if (backup_root)
         temporary.commit_with_backup(*backup_root);
     else

@@ -29,7 +29,7 @@ static_assert(header_size == 46);
 void ensure_sodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        fail("out of memory");
+        fail(QT_TRANSLATE_NOOP("utils", "out of memory"));
 }
 
 // Holds the derived key and clears it when done.
@@ -42,7 +42,7 @@ void derive_key(Key& key, const std::string& pass_phrase) {
     const unsigned char salt[crypto_pwhash_SALTBYTES] = {};
     if (crypto_pwhash(key.bytes.data(), key.bytes.size(), pass_phrase.data(), pass_phrase.size(), salt, 2,
                       67108864, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        fail("out of memory");
+        fail(QT_TRANSLATE_NOOP("utils", "out of memory"));
 }
 
 // The six bits of a Base64 character, or -1 outside the alphabet.
@@ -65,7 +65,7 @@ int base64_value(char c) {
 // bits after the last whole byte are dropped whatever they hold, and a lone character before "==="
 // makes no byte at all.
 std::vector<unsigned char> decode_base64(const std::string& text) {
-    const auto bad = [] { fail("Error decrypting data (bad base64)."); };
+    const auto bad = [] { fail(QT_TRANSLATE_NOOP("utils", "Error decrypting data (bad base64).")); };
     if (text.size() % 4 != 0)
         bad();
     std::size_t padding = 0;
@@ -125,7 +125,7 @@ std::string decrypt_string(const std::string& protected_text, const std::string&
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
                                        bytes.data() + box_offset, bytes.size() - box_offset,
                                        bytes.data() + nonce_offset, key.bytes.data()) != 0)
-            fail("could not decrypt");
+            fail(QT_TRANSLATE_NOOP("utils", "could not decrypt"));
         return plain;
     }
     if (bytes.empty())
@@ -137,7 +137,7 @@ std::string decrypt_string(const std::string& protected_text, const std::string&
         throw std::runtime_error(QCoreApplication::translate("utils", "Error decrypting data: %1")
                                      .arg(QString::fromStdString(result.system_text))
                                      .toStdString());
-    fail("Unknown error decrypting data.");
+    fail(QT_TRANSLATE_NOOP("utils", "Unknown error decrypting data."));
 }
 
 } // namespace utils

@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sv" sourcelanguage="en">
+<context>
+    <name>export_esg</name>
+    <message>
+        <source>Kavel Export ESG</source>
+        <translation>Kavel Export ESG</translation>
+    </message>
+</context>
+</TS>
