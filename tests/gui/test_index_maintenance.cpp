@@ -12,6 +12,7 @@
 #include "temp_folder.h"
 #include "test_files.h"
 #include "window_export_esg.h"
+#include "window_fixture.h"
 
 #include <QTest>
 
@@ -51,25 +52,7 @@ std::vector<std::string> prepared_texts(const fs::path& trace) {
     return texts;
 }
 
-class IndexMaintenanceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::remove_all(utils::json::settings_folder());
-        fs::create_directories(utils::json::settings_folder());
-    }
-    void TearDown() override { window_.reset(); }
-
-    Window_ExportEsg& open_window(const std::string& config) {
-        write_file(utils::json::config_path(), config);
-        window_ = std::make_unique<Window_ExportEsg>();
-        QTest::qWait(30);
-        return *window_;
-    }
-
-    PromptRecorder prompts_;
-    TempFolder folder_;
-    std::unique_ptr<Window_ExportEsg> window_;
-};
+class IndexMaintenanceTest : public WindowFixture {};
 
 TEST(IndexStatements, ListsForEachSourceKind) {
     DbConfig server;
