@@ -5,8 +5,8 @@
 #include "db_config.h"
 #include "environment.h"
 #include "error_text.h"
-#include "exception_base.h"
 #include "secret_store.h"
+#include "source_choosers.h"
 #include "statement.h"
 #include "ui_dialog_mssql_export_esg.h"
 #include "user_prompts.h"
@@ -26,18 +26,10 @@ std::vector<std::string> scan_databases(const DbConfig& db) {
     auto connection = tarvodbc::Connection::create();
     connect_first(*connection, db.conn_str());
     auto statement = tarvodbc::Statement::create(connection);
-    statement->prepare(
-        "SELECT name FROM sys.databases WHERE name NOT IN ('master', 'tempdb', 'model', 'msdb')");
-    statement->execute();
-    const std::vector<tarvodbc::ColumnDescription> described = statement->describe_columns();
-    if (described.size() != 1)
-        UTILS_THROW_USER_ERROR(
-            utils::exception_base,
-            QCoreApplication::translate(
-                "export_esg",
-                "Was not able to query sys.databases table (wrong number of returned columns)"));
-    const auto column = tarvodbc::make_bound_column(described[0]);
-    statement->associate_column(1, column);
+    const auto column = execute_single_column(
+        *statement, "SELECT name FROM sys.databases WHERE name NOT IN ('master', 'tempdb', 'model', 'msdb')",
+        QCoreApplication::translate(
+            "export_esg", "Was not able to query sys.databases table (wrong number of returned columns)"));
     statement->bind(4096);
     std::vector<std::string> names;
     while (statement->fetch()) {
