@@ -1,6 +1,7 @@
 #include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
 
 #include "export_esg/db_config.h"
+#include "export_esg/gui_export_esg/source_choosers.h"
 #include "tarvodbc/column_visitors.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/environment.h"
@@ -26,18 +27,10 @@ std::vector<std::string> scan_databases(const DbConfig& db) {
     auto connection = tarvodbc::Connection::create();
     connect_first(*connection, db.conn_str());
     auto statement = tarvodbc::Statement::create(connection);
-    statement->prepare(
-        "SELECT name FROM sys.databases WHERE name NOT IN ('master', 'tempdb', 'model', 'msdb')");
-    statement->execute();
-    const std::vector<tarvodbc::ColumnDescription> described = statement->describe_columns();
-    if (described.size() != 1)
-        UTILS_THROW_USER_ERROR(
-            utils::exception_base,
-            QCoreApplication::translate(
-                "export_esg",
-                "Was not able to query sys.databases table (wrong number of returned columns)"));
-    const auto column = tarvodbc::make_bound_column(described[0]);
-    statement->associate_column(1, column);
+    const auto column = execute_single_column(
+        *statement, "SELECT name FROM sys.databases WHERE name NOT IN ('master', 'tempdb', 'model', 'msdb')",
+        QCoreApplication::translate(
+            "export_esg", "Was not able to query sys.databases table (wrong number of returned columns)"));
     statement->bind(4096);
     std::vector<std::string> names;
     while (statement->fetch()) {

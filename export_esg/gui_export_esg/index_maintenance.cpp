@@ -20,6 +20,17 @@ bool has_database(const DbConfig& db) {
     return !db.odbc_string.empty() || !db.database.empty();
 }
 
+// Changing an index can take minutes on a large table, so nothing runs without a source and a yes.
+bool configured_and_confirmed(QWidget* parent, const QString& action, const DbConfig& db,
+                              const QString& question) {
+    if (!has_database(db)) {
+        utils::warning_box(parent, action,
+                           QCoreApplication::translate("export_esg", "Database not configured"));
+        return false;
+    }
+    return utils::confirm(parent, action, question);
+}
+
 // True when the list ran; a failure has been shown to the user.
 bool run_with_report(QWidget* parent, const QString& action, const DbConfig& db,
                      const std::vector<IndexStatement>& statements) {
@@ -112,13 +123,8 @@ void run_index_statements(const DbConfig& db, const std::vector<IndexStatement>&
 
 void add_index(QWidget* parent, ExportEsg_Worker& worker, const Task& task, const DbConfig& db) {
     const QString action = QCoreApplication::translate("export_esg", "Add Index");
-    if (!has_database(db)) {
-        utils::warning_box(parent, action,
-                           QCoreApplication::translate("export_esg", "Database not configured"));
-        return;
-    }
-    if (!utils::confirm(
-            parent, action,
+    if (!configured_and_confirmed(
+            parent, action, db,
             QCoreApplication::translate(
                 "export_esg",
                 "Add Index to the database?\nThis will speed up the export queries.\n\nNote: It could "
@@ -142,13 +148,8 @@ void add_index(QWidget* parent, ExportEsg_Worker& worker, const Task& task, cons
 
 void remove_index(QWidget* parent, const DbConfig& db) {
     const QString action = QCoreApplication::translate("export_esg", "Remove Index");
-    if (!has_database(db)) {
-        utils::warning_box(parent, action,
-                           QCoreApplication::translate("export_esg", "Database not configured"));
-        return;
-    }
-    if (!utils::confirm(
-            parent, action,
+    if (!configured_and_confirmed(
+            parent, action, db,
             QCoreApplication::translate(
                 "export_esg",
                 "Remove Index from the database?\nThis will slow down the export queries.\n\nNote: It "

@@ -68,16 +68,10 @@ void sql_test_db(QWidget* parent, const DbConfig& db) {
     auto connection = tarvodbc::Connection::create();
     const std::size_t used = connect_first(*connection, candidates);
     auto statement = tarvodbc::Statement::create(connection);
-    statement->prepare("SELECT COUNT(*) FROM Source");
-    statement->execute();
-    const std::vector<tarvodbc::ColumnDescription> described = statement->describe_columns();
-    if (described.size() != 1)
-        UTILS_THROW_USER_ERROR(
-            utils::exception_base,
-            QCoreApplication::translate(
-                "export_esg", "Was not able to query Source table (wrong number of returned columns)"));
-    const auto column = tarvodbc::make_bound_column(described[0]);
-    statement->associate_column(1, column);
+    const auto column = execute_single_column(
+        *statement, "SELECT COUNT(*) FROM Source",
+        QCoreApplication::translate("export_esg",
+                                    "Was not able to query Source table (wrong number of returned columns)"));
     statement->bind(1024, 1);
     if (!statement->fetch() || statement->rows_fetched() != 1)
         UTILS_THROW_USER_ERROR(utils::exception_base,
@@ -100,6 +94,19 @@ void sql_test_db(QWidget* parent, const DbConfig& db) {
     utils::UserPrompts::message_box(parent, {QMessageBox::Information,
                                              QCoreApplication::translate("export_esg", "Configure ODBC"),
                                              text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+std::shared_ptr<tarvodbc::BoundColumn> execute_single_column(tarvodbc::Statement& statement,
+                                                             const std::string& query,
+                                                             const QString& wrong_columns) {
+    statement.prepare(query);
+    statement.execute();
+    const std::vector<tarvodbc::ColumnDescription> described = statement.describe_columns();
+    if (described.size() != 1)
+        UTILS_THROW_USER_ERROR(utils::exception_base, wrong_columns);
+    const auto column = tarvodbc::make_bound_column(described[0]);
+    statement.associate_column(1, column);
+    return column;
 }
 
 bool chooseAccessSource(QWidget* parent, const QString& display_name, DbConfig& db) {

@@ -2,7 +2,15 @@
 
 #include <QString>
 
+#include <memory>
+#include <string>
+
 class QWidget;
+
+namespace tarvodbc {
+class BoundColumn;
+class Statement;
+} // namespace tarvodbc
 
 namespace export_esg {
 
@@ -19,5 +27,10 @@ bool chooseConnectionString(QWidget* parent, const QString& display_name, DbConf
 // Connects, counts the events and tells the user how many there are; throws when the source
 // cannot be read.
 void sql_test_db(QWidget* parent, const DbConfig& db);
+
+// Runs a query whose result has a single column and binds that column as its first; the user is
+// told wrong_columns when the result has another number of columns.
+std::shared_ptr<tarvodbc::BoundColumn>
+execute_single_column(tarvodbc::Statement& statement, const std::string& query, const QString& wrong_columns);
 
 } // namespace export_esg

@@ -70,6 +70,15 @@ protected:
         return config.worker_snapshot();
     }
 
+    // A later modification time than any export has seen, on an event inside the all-events window,
+    // so that the next run of all events has a change to write.
+    void change_a_recent_event(const std::string& comment) const {
+        run_sql(database_,
+                "UPDATE Source SET Comments = '" + comment +
+                    "', [Mod Time] = '2099-01-01 00:00:00.000' WHERE rowid = (SELECT rowid FROM "
+                    "Source WHERE DateTime >= date('now', '-200 days') ORDER BY DateTime LIMIT 1);");
+    }
+
     TempFolder folder_;
     fs::path database_;
     fs::path output_;
@@ -284,10 +293,7 @@ TEST_F(ExportRunTest, CancellationDuringFetchingKeepsTheFiles) {
     worker.do_export(All, snapshot);
     const std::string event_file = read_file(output_ / "all_events.esg_kavel");
     const std::string progress = read_file(output_ / "all_events.esg_kavel.last_run");
-    run_sql(database_,
-            "UPDATE Source SET Comments = 'moved', [Mod Time] = '2099-01-01 00:00:00.000' WHERE rowid = "
-            "(SELECT rowid FROM Source WHERE DateTime >= date('now', '-200 days') ORDER BY DateTime "
-            "LIMIT 1);");
+    change_a_recent_event("moved");
     snapshot.max_rows_per_fetch = 2; // many blocks, so that fetching takes a while
 
     std::atomic<bool> done{false};
@@ -369,10 +375,7 @@ TEST_F(ExportRunTest, CancellationWhileComparingKeepsTheFiles) {
     worker.do_export(All, snapshot);
     const std::string event_file = read_file(output_ / "all_events.esg_kavel");
     const std::string progress = read_file(output_ / "all_events.esg_kavel.last_run");
-    run_sql(database_,
-            "UPDATE Source SET Comments = 'compared', [Mod Time] = '2099-01-01 00:00:00.000' WHERE rowid = "
-            "(SELECT rowid FROM Source WHERE DateTime >= date('now', '-200 days') ORDER BY DateTime "
-            "LIMIT 1);");
+    change_a_recent_event("compared");
     // After the last block, before the commit: the moment a user's cancel is most easily lost.
     testing_hooks::status_set = [&](const QString& status) {
         if (status == QStringLiteral("Testing if file has changed"))

@@ -7,6 +7,7 @@
 #include "tarvodbc/column_visitors.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/statement.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/odbc_test_registration.h"
 #include "tests/support/sample_database.h"
 #include "tests/support/temp_folder.h"
@@ -51,25 +52,7 @@ std::vector<std::string> prepared_texts(const fs::path& trace) {
     return texts;
 }
 
-class IndexMaintenanceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::remove_all(utils::json::settings_folder());
-        fs::create_directories(utils::json::settings_folder());
-    }
-    void TearDown() override { window_.reset(); }
-
-    Window_ExportEsg& open_window(const std::string& config) {
-        write_file(utils::json::config_path(), config);
-        window_ = std::make_unique<Window_ExportEsg>();
-        QTest::qWait(30);
-        return *window_;
-    }
-
-    PromptRecorder prompts_;
-    TempFolder folder_;
-    std::unique_ptr<Window_ExportEsg> window_;
-};
+class IndexMaintenanceTest : public WindowFixture {};
 
 TEST(IndexStatements, ListsForEachSourceKind) {
     DbConfig server;

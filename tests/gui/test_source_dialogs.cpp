@@ -4,6 +4,7 @@
 #include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
 #include "export_esg/gui_export_esg/window_export_esg.h"
 #include "tarvodbc/connection.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/odbc_test_registration.h"
 #include "tests/support/postgres_test_server.h"
 #include "tests/support/sample_database.h"
@@ -50,21 +51,8 @@ QJsonObject stored_source(const char* which) {
     return tasks.at(0).toObject().value(QLatin1String(which)).toObject();
 }
 
-class SourceDialogsTest : public ::testing::Test {
+class SourceDialogsTest : public WindowFixture {
 protected:
-    void SetUp() override {
-        fs::remove_all(utils::json::settings_folder());
-        fs::create_directories(utils::json::settings_folder());
-    }
-    void TearDown() override { window_.reset(); }
-
-    Window_ExportEsg& open_window(const std::string& config) {
-        write_file(utils::json::config_path(), config);
-        window_ = std::make_unique<Window_ExportEsg>();
-        QTest::qWait(30);
-        return *window_;
-    }
-
     // The boxes shown, title and text, for comparing whole sequences.
     std::vector<std::pair<QString, QString>> shown() const {
         std::vector<std::pair<QString, QString>> out;
@@ -72,10 +60,6 @@ protected:
             out.emplace_back(box.title, box.text);
         return out;
     }
-
-    PromptRecorder prompts_;
-    TempFolder folder_;
-    std::unique_ptr<Window_ExportEsg> window_;
 };
 
 Ui::Dialog_MSSQL_ExportEsg& form_of(QDialog& dialog) {

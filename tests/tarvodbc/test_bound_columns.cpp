@@ -1,7 +1,7 @@
 #include "tarvodbc/bound_column.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/statement.h"
-#include "tests/support/odbc_test_registration.h"
+#include "tests/support/statement_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -122,24 +122,7 @@ TEST(MakeBoundColumn, UnsupportedTypesNameTheColumnAndType) {
 }
 
 // The binding operations belong to the statement, so these go through one, on the fault driver.
-class BoundColumnInStatement : public ::testing::Test {
-protected:
-    void SetUp() override {
-        connection_ = Connection::create();
-        connection_->connect(fault_connection_string());
-    }
-    void TearDown() override {
-        connection_->disconnect();
-        connection_->retire();
-    }
-    std::shared_ptr<Statement> executed(const std::string& query) {
-        auto statement = Statement::create(connection_);
-        statement->prepare(query);
-        statement->execute();
-        return statement;
-    }
-    std::shared_ptr<Connection> connection_;
-};
+class BoundColumnInStatement : public StatementFixture {};
 
 struct CaptureText : WhichVisit {
     const unsigned char* values = nullptr;

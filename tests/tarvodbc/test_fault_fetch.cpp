@@ -3,6 +3,7 @@
 #include "tarvodbc/statement.h"
 #include "tests/support/csv_dump.h"
 #include "tests/support/odbc_test_registration.h"
+#include "tests/support/statement_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,46 +14,19 @@ using namespace tarvodbc;
 
 namespace {
 
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TarvOdbcError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return std::string("std::exception: ") + e.what();
-    }
-    return "(no error)";
-}
-
-class FaultFetch : public ::testing::Test {
+class FaultFetch : public StatementFixture {
 protected:
-    void SetUp() override {
-        connection_ = Connection::create();
-        connection_->connect(fault_connection_string());
-    }
-    void TearDown() override {
-        connection_->disconnect();
-        connection_->retire();
-    }
-
     // Runs the query (the fault driver reads its result set from the query's keywords) and dumps
     // every row as CSV.
     std::string dump(const std::string& query, std::uint64_t budget = 100000,
                      std::optional<std::uint64_t> max_rows = std::nullopt) {
-        auto statement = Statement::create(connection_);
-        statement->prepare(query);
-        statement->execute();
-        SQLUSMALLINT number = 1;
-        for (const ColumnDescription& d : statement->describe_columns())
-            statement->associate_column(number++, make_bound_column(d));
+        auto statement = executed(query);
+        associate_all(*statement);
         statement->bind(budget, max_rows);
         const std::string rows = dump_rows(*statement);
-        statement->reset();
-        statement->retire();
+        finish(*statement);
         return rows;
     }
-
-    std::shared_ptr<Connection> connection_;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tarvodbc/statement.h"
 #include "tests/support/csv_dump.h"
 #include "tests/support/odbc_test_registration.h"
+#include "tests/support/statement_fixture.h"
 
 #include "utils1/base/bad_alloc_bytes.h"
 
@@ -25,58 +26,25 @@ using namespace tarvodbc;
 
 namespace {
 
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TarvOdbcError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return std::string("std::exception: ") + e.what();
-    }
-    return "(no error)";
-}
-
 const std::string positive_overflow = "std::exception: bad numeric conversion: positive overflow";
 
-class LyingDriver : public ::testing::Test {
+class LyingDriver : public StatementFixture {
 protected:
-    void SetUp() override {
-        connection_ = Connection::create();
-        connection_->connect(fault_connection_string());
-    }
-    void TearDown() override {
-        connection_->disconnect();
-        connection_->retire();
-    }
-
-    std::shared_ptr<Statement> executed(const std::string& query) {
-        auto statement = Statement::create(connection_);
-        statement->prepare(query);
-        statement->execute();
-        return statement;
-    }
-
     std::string dump(const std::string& query, std::uint64_t budget,
                      std::optional<std::uint64_t> max_rows = std::nullopt) {
         auto statement = executed(query);
         std::string rows;
         try {
-            SQLUSMALLINT number = 1;
-            for (const ColumnDescription& d : statement->describe_columns())
-                statement->associate_column(number++, make_bound_column(d));
+            associate_all(*statement);
             statement->bind(budget, max_rows);
             rows = dump_rows(*statement);
         } catch (...) {
-            statement->reset();
-            statement->retire();
+            finish(*statement);
             throw;
         }
-        statement->reset();
-        statement->retire();
+        finish(*statement);
         return rows;
     }
-
-    std::shared_ptr<Connection> connection_;
 };
 
 std::string columns_of_size(int count, const char* type, const char* size) {

@@ -3,6 +3,7 @@
 #include "tarvodbc/statement.h"
 #include "tests/support/csv_dump.h"
 #include "tests/support/sample_database.h"
+#include "tests/support/statement_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace {
 const char* const dump_query = "SELECT ID, [Serial Time], DateTime, [Mod Time], Comments, Ns, Easting FROM "
                                "Source ORDER BY ID, [Serial Time]";
 
-class SqliteStatement : public ::testing::Test {
+class SqliteStatement : public StatementFixture {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempFolder;
@@ -30,36 +31,10 @@ protected:
         delete folder_;
         folder_ = nullptr;
     }
-    void SetUp() override {
-        connection_ = Connection::create();
-        connection_->connect(sqlite_connection_string(database_));
-    }
-    void TearDown() override {
-        connection_->disconnect();
-        connection_->retire();
-    }
-
-    std::shared_ptr<Statement> executed(const std::string& query) {
-        auto statement = Statement::create(connection_);
-        statement->prepare(query);
-        statement->execute();
-        return statement;
-    }
-
-    static void associate_all(Statement& statement, bool allow_unsupported = false) {
-        SQLUSMALLINT number = 1;
-        for (const ColumnDescription& d : statement.describe_columns())
-            statement.associate_column(number++, make_bound_column(d, allow_unsupported));
-    }
-
-    static void finish(Statement& statement) {
-        statement.reset();
-        statement.retire();
-    }
+    std::string connection_string() const override { return sqlite_connection_string(database_); }
 
     static TempFolder* folder_;
     static std::filesystem::path database_;
-    std::shared_ptr<Connection> connection_;
 };
 
 TempFolder* SqliteStatement::folder_ = nullptr;
