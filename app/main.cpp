@@ -1,6 +1,7 @@
 // kavel_export_esg: keeps the event files of every export task current, from the system tray.
 
 #include "app/main_resources.h"
+#include "tarvodbc/odbc_errors.h"
 
 #include <QApplication>
 
@@ -19,8 +20,15 @@ int main(int argc, char** argv) {
             resources.shutdown();
         }
         return code;
+    } catch (const tarvodbc::TarvOdbcError& error) {
+        // The ODBC environment could not start: without it nothing can be exported.
+        std::cerr << "kavel_export_esg: " << error.message() << "\n";
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "kavel_export_esg: " << error.what() << "\n";
+        return 1;
+    } catch (...) {
+        std::cerr << "kavel_export_esg: unknown error at start-up\n";
         return 1;
     }
 }

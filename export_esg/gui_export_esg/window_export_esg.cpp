@@ -247,20 +247,30 @@ void Window_ExportEsg::edit_displayed_task(bool cancel_running_export, Change ch
         return;
     if (cancel_running_export)
         worker_->request_cancel();
+    const auto index = static_cast<std::size_t>(displayed_index());
     Task task = displayed_task();
     if (change(task))
-        store_displayed_task(std::move(task));
+        store_task(index, std::move(task));
     slotReloadSettings();
 }
 
-void Window_ExportEsg::store_displayed_task(Task task) {
+// The list may have changed while a dialog was open (a timer's trigger reloads the file): the task
+// goes back where it was only if it is still there, is found by its id otherwise, and is added at
+// the end when the file no longer has it, so that it never overwrites another task.
+void Window_ExportEsg::store_task(std::size_t index, Task task) {
     if (task.id == 0)
         task.id = Task::new_id();
-    const auto index = static_cast<std::size_t>(displayed_index());
-    if (index < settings_.tasks.size())
-        settings_.tasks[index] = std::move(task);
+    std::vector<Task>& tasks = settings_.tasks;
+    auto place = tasks.end();
+    if (index < tasks.size() && tasks[index].id == task.id)
+        place = tasks.begin() + static_cast<std::ptrdiff_t>(index);
     else
-        settings_.tasks.push_back(std::move(task));
+        place = std::find_if(tasks.begin(), tasks.end(),
+                             [&](const Task& stored) { return stored.id == task.id; });
+    if (place != tasks.end())
+        *place = std::move(task);
+    else
+        tasks.push_back(std::move(task));
     save_settings();
 }
 
@@ -273,11 +283,17 @@ void Window_ExportEsg::save_settings() {
 // ---- settings and labels ----
 
 void Window_ExportEsg::slotReloadSettings() {
+    // A failed load shows a box whose event loop keeps the timers running: their triggers must not
+    // reload again and stack a box upon a box while nobody is there to answer.
+    if (reloading_)
+        return;
+    reloading_ = true;
     busy_ = true;
     load_config(settings_, [this](const QString& action, const QString& detail) {
         utils::error_box(this, action, detail);
     });
     busy_ = false;
+    reloading_ = false;
     slotRefreshLabels();
     slotAdjustTimers();
 }
@@ -371,7 +387,7 @@ void Window_ExportEsg::slotReadTaskSpecificInputs() {
     if (task.very_recent_days == stored.very_recent_days &&
         task.archive_from_primary == stored.archive_from_primary)
         return;
-    store_displayed_task(std::move(task));
+    store_task(static_cast<std::size_t>(displayed_index()), std::move(task));
     slotReloadSettings();
 }
 
@@ -422,11 +438,12 @@ void Window_ExportEsg::slotTriggerStartupExport() {
             .arg(UpdateSchedule::startup_delay_seconds - elapsed));
     if (elapsed < UpdateSchedule::startup_delay_seconds)
         return;
+    // Stopped first: a request may show a box, and the countdown must not fire again meanwhile.
+    form_->widgetStartupTimerGroup->hide();
+    schedule_->stop_countdown();
     slotTriggerAll();
     slotTriggerRecent();
     slotTriggerVeryRecent();
-    form_->widgetStartupTimerGroup->hide();
-    schedule_->stop_countdown();
 }
 
 void Window_ExportEsg::slotCancelStartupExport() {

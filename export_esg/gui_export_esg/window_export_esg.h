@@ -122,8 +122,8 @@ private:
     // The steps every task change shares: pick the displayed task (or a new one), let change ask
     // and edit (false when the user cancelled), give it an id, store and save; then reload.
     template <typename Change> void edit_displayed_task(bool cancel_running_export, Change change);
-    // Writes the task back at the displayed place (a new task at the end) with an id, and saves.
-    void store_displayed_task(Task task);
+    // Writes a changed task back (a new one at the end) with an id, and saves.
+    void store_task(std::size_t index, Task task);
     // Asks for one of the task's dates and stores the answer.
     void edit_task_date(const QString& title, const QString& prompt, QDate Task::*date_member);
     std::optional<QDate> ask_date(const QString& title, const QString& prompt, const QString& initial);
@@ -135,6 +135,7 @@ private:
 
     std::unique_ptr<Ui::Window_ExportEsg> form_;
     bool busy_ = false;
+    bool reloading_ = false;
     AppConfig settings_;
     UpdateSchedule* schedule_;
     QTimer progress_timer_;

@@ -856,3 +856,56 @@ TEST(ErrorView, WheelStepsFollowTheBarHeight) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- the list changing under an open dialog ----
+
+TEST_F(MainWindowTest, ATriggerDuringADialogNeverLetsTheEditOverwriteAnotherTask) {
+    TaskSpec first;
+    first.output_folder = "/tmp/first";
+    TaskSpec second;
+    second.output_folder = "/tmp/second";
+    write_config(config_json({first, second}));
+    Window_ExportEsg& window = open_window();
+    window.slotAddTask(); // task 3, not saved yet, displayed
+    ASSERT_EQ(form().spinTask->value(), 3);
+
+    // While the folder chooser is open, a timer's trigger reloads the file: task 3 is gone.
+    utils::UserPrompts::Hooks hooks;
+    hooks.choose_folder = [&](const utils::FolderChoiceSpec&) -> std::optional<QString> {
+        window.slotTriggerVeryRecent();
+        return QStringLiteral("/tmp/chosen");
+    };
+    utils::UserPrompts::set_hooks_for_tests(hooks);
+    window.slotSetOutputFolder();
+    utils::UserPrompts::set_hooks_for_tests({});
+
+    ASSERT_EQ(window.settings().tasks.size(), 3u);
+    EXPECT_EQ(window.settings().tasks[0].output_folder, fs::path("/tmp/first"));
+    EXPECT_EQ(window.settings().tasks[1].output_folder, fs::path("/tmp/second"))
+        << "another task was overwritten";
+    EXPECT_EQ(window.settings().tasks[2].output_folder, fs::path("/tmp/chosen"));
+}
+
+TEST_F(MainWindowTest, ABrokenConfigurationShowsOneBoxWhileTimersKeepFiring) {
+    write_config(config_json({TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    write_config("{\"Tasks\": [ broken");
+    int boxes = 0;
+    utils::UserPrompts::Hooks hooks;
+    hooks.message_box = [&](const utils::MessageBoxSpec&) {
+        // The box's own event loop would deliver the timers' triggers; they come while it is open.
+        if (++boxes < 5) {
+            window.slotTriggerAll();
+            window.slotTriggerRecent();
+        }
+        return QMessageBox::Ok;
+    };
+    utils::UserPrompts::set_hooks_for_tests(hooks);
+    window.slotTriggerVeryRecent();
+    utils::UserPrompts::set_hooks_for_tests({});
+    EXPECT_EQ(boxes, 1);
+}
+
+} // namespace
