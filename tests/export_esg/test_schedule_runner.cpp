@@ -28,16 +28,6 @@ void write_schedule_config(const fs::path& file, const fs::path& database, const
         R"("Max Rows per Fetch": 5)");
 }
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
-
 // A progress file being written shows an export at work.
 bool fetching_in(const fs::path& folder) {
     for (const std::string& name : names_in(folder))

@@ -1,4 +1,5 @@
 #include "tests/gui/prompt_recorder.h"
+#include "tests/gui/shared_settings.h"
 
 #include "app/ui_language.h"
 #include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
@@ -32,16 +33,6 @@ const QStringList components = {QStringLiteral("kv_version"), QStringLiteral("kv
                                 QStringLiteral("kavel_export_esg")};
 
 const char found_events[] = "<html><body>Success!<br>Found %n event(s) in database.";
-
-QSettings common_settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kavel"),
-                     QStringLiteral("Common"));
-}
-
-QString console_text() {
-    QTest::qWait(10);
-    return utils::ErrorConsole::instance()->text();
-}
 
 QString cancel_text(QDialogButtonBox& buttons) {
     return buttons.button(QDialogButtonBox::Cancel)->text();

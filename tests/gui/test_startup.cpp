@@ -1,4 +1,5 @@
 #include "tests/gui/prompt_recorder.h"
+#include "tests/gui/shared_settings.h"
 
 #include "tests/support/child_process.h"
 
@@ -37,16 +38,6 @@ using namespace export_esg;
 namespace fs = std::filesystem;
 
 namespace {
-
-QSettings common_settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kavel"),
-                     QStringLiteral("Common"));
-}
-
-QString console_text() {
-    QTest::qWait(10);
-    return utils::ErrorConsole::instance()->text();
-}
 
 // The test binary runs with the ODBC environment started; start-up starts its own.
 class StartupTest : public ::testing::Test {

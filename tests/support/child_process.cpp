@@ -8,6 +8,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include <thread>
+
 extern char** environ;
 
 pid_t start_program(const std::string& program, const std::vector<std::string>& arguments,
@@ -58,4 +60,15 @@ std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
             children.push_back(static_cast<pid_t>(std::stoi(stat.substr(0, open))));
     }
     return children;
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+                std::chrono::milliseconds step) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(step);
+    }
+    return condition();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,3 +18,7 @@ std::vector<pid_t> children_named(pid_t parent, const std::string& name);
 
 // The exit status, or minus the number of the signal that ended the process.
 int wait_for(pid_t pid);
+
+// Polls condition until it holds or the limit passes; the condition's last answer.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+                std::chrono::milliseconds step = std::chrono::milliseconds(5));

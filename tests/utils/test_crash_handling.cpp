@@ -4,6 +4,7 @@
 #include "test_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,7 @@ namespace {
 constexpr auto patience = std::chrono::seconds(60);
 
 bool wait_until(const std::function<bool()>& condition) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ::wait_until(condition, patience, std::chrono::milliseconds(20));
 }
 
 // The crash reporting catches SIGABRT, which neither the sanitizer nor Qt does: once it does,
