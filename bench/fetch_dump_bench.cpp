@@ -2,8 +2,11 @@
 // on the ODBC API, so that the layer's own cost can be told apart from the driver's.
 //
 // usage: fetch_dump_bench --mode dump|bare --connect STRING --query SQL [--out FILE] [--bytes N]
-//                         [--rows N] [--label TEXT]
+//                         [--rows N] [--label TEXT] [--threaded 0|1]
 // --rows fixes the bare loop's block at N rows instead of deriving it from the byte budget.
+// --threaded 1 starts and joins one thread before connecting: the process is then multi-threaded, as
+// the program always is, and the C library's locks (the driver's mutexes among them) stop taking the
+// cheaper path they take while a process has a single thread.
 // One mode per process, so that the peak resident size printed at the end belongs to that mode alone.
 // Prints one line "RESULT key=value ..." that bench/run-fetch-bench collects.
 
@@ -32,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,6 +53,7 @@ struct Options {
     std::uint64_t bytes = default_bytes;
     std::uint64_t rows = 0;
     std::string label = "run";
+    bool threaded = false;
 };
 
 struct Outcome {
@@ -63,7 +68,7 @@ struct Outcome {
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "fetch_dump_bench: " << message
               << "\nusage: fetch_dump_bench --mode dump|bare --connect STRING --query SQL [--out FILE]"
-                 " [--bytes N] [--rows N] [--label TEXT]\n";
+                 " [--bytes N] [--rows N] [--label TEXT] [--threaded 0|1]\n";
     std::exit(2);
 }
 
@@ -88,6 +93,8 @@ Options parse(int argc, char** argv) {
             o.rows = std::stoull(value);
         else if (key == "--label")
             o.label = value;
+        else if (key == "--threaded")
+            o.threaded = value == "1";
         else
             usage("unknown option " + std::string(key));
     }
@@ -362,6 +369,8 @@ int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     try {
         register_drivers();
+        if (o.threaded)
+            std::thread([] {}).join();
         const double cpu_start = cpu_seconds();
         const auto start = Clock::now();
         Outcome outcome;
@@ -374,8 +383,9 @@ int main(int argc, char** argv) {
         }
         const double wall = seconds_since(start);
         const double cpu = cpu_seconds() - cpu_start;
-        std::cout << "RESULT label=" << o.label << " mode=" << o.mode << " rows=" << outcome.rows
-                  << " blocks=" << outcome.blocks << " rows_per_block=" << outcome.rows_per_block
+        std::cout << "RESULT label=" << o.label << " mode=" << o.mode << (o.threaded ? "-mt" : "")
+                  << " rows=" << outcome.rows << " blocks=" << outcome.blocks
+                  << " rows_per_block=" << outcome.rows_per_block
                   << " bytes_per_row=" << outcome.bytes_per_row << " execute_s=" << outcome.execute_seconds
                   << " wall_s=" << wall << " cpu_s=" << cpu << " peak_rss_kib=" << peak_rss_kib()
                   << " check=" << outcome.checksum << "\n";

@@ -1,3 +1,4 @@
+#include "export_esg/content_comparison.h"
 #include "export_esg/event_file_writer.h"
 #include "export_esg/event_queries.h"
 #include "export_esg/export_config.h"
@@ -92,6 +93,9 @@ std::vector<std::shared_ptr<tarvodbc::BoundColumn>> associate_all(tarvodbc::Stat
     return columns;
 }
 
+// Larger than the chain's default so that the file sees few large writes.
+constexpr std::streamsize sink_buffer_bytes = 1 << 16;
+
 std::uint64_t buffer_limit(const AppConfig& snapshot) {
     return static_cast<std::uint64_t>(snapshot.max_buffer_size.value_or(10.0) * 1048576.0);
 }
@@ -131,9 +135,12 @@ std::string check_fingerprint(ExportEsg_Worker& worker, tarvodbc::Connection& co
 bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Connection& connection,
                  const ExportConfig& config, const AppConfig& snapshot, utils::OpenTemp_fstream& temporary,
                  const std::filesystem::path& event_path) {
+    // The comparison with the event file runs as the bytes go out, on this thread, while the driver
+    // fills the next block: nothing is left to read back once the last block is written.
+    ContentComparison comparison(event_path);
     boost::iostreams::filtering_ostream out;
     out.push(iofilter_utf8_to_windows1252());
-    out.push(temporary.stream());
+    out.push(ComparingSink(temporary.stream(), comparison), sink_buffer_bytes);
     out.imbue(std::locale::classic());
     // A failed write shows on the filtering stream, not on the file stream below it.
     out.exceptions(std::ios::badbit | std::ios::failbit);
@@ -167,15 +174,8 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     std::fstream& written = temporary.stream();
     written.flush();
 
-    const std::optional<std::uintmax_t> existing = utils::FileExistsSize(event_path);
-    const auto written_size = static_cast<std::uintmax_t>(written.tellp());
-    if (!existing || *existing != written_size)
-        return true;
     try {
-        std::ifstream original;
-        original.exceptions(std::ios::failbit | std::ios::badbit);
-        original.open(event_path, std::ios::binary);
-        return !streams_equal(original, written);
+        return comparison.differs(static_cast<std::uintmax_t>(written.tellp()));
     } catch (const std::exception& error) {
         user_error(
             QCoreApplication::translate(

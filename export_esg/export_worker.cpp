@@ -257,26 +257,4 @@ void ExportEsg_Worker::prune(const AppConfig& snapshot) {
         rebuild_summary();
 }
 
-bool streams_equal(std::istream& a, std::istream& b) {
-    a.seekg(0, std::ios::end);
-    b.seekg(0, std::ios::end);
-    const std::streamoff size = a.tellg();
-    if (size != b.tellg())
-        return false;
-    a.seekg(0);
-    b.seekg(0);
-    // Exact counts only, so that streams that raise on failbit never hit the end.
-    char block_a[4096];
-    char block_b[4096];
-    for (std::streamoff left = size; left > 0;) {
-        const auto count = static_cast<std::streamsize>(std::min<std::streamoff>(left, sizeof(block_a)));
-        a.read(block_a, count);
-        b.read(block_b, count);
-        if (std::char_traits<char>::compare(block_a, block_b, static_cast<std::size_t>(count)) != 0)
-            return false;
-        left -= count;
-    }
-    return true;
-}
-
 } // namespace export_esg

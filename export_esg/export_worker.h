@@ -115,7 +115,4 @@ namespace testing_hooks {
 extern std::function<void(const QString& status)> status_set;
 } // namespace testing_hooks
 
-// Byte-for-byte comparison of two streams, sizes first.
-bool streams_equal(std::istream& a, std::istream& b);
-
 } // namespace export_esg

@@ -397,7 +397,7 @@ bool Statement::fetch_overlapped() {
 
 void Statement::start_prefetch(int set) {
     prefetched_ = {};
-    prefetch_ = std::thread([this, set] {
+    prefetch_.start([this, set] {
         try {
             prefetched_.fetched = fetch_block(set, prefetched_.rows);
         } catch (...) {
@@ -408,13 +408,13 @@ void Statement::start_prefetch(int set) {
 }
 
 void Statement::join_prefetch() noexcept {
-    if (prefetch_.joinable())
-        prefetch_.join();
+    prefetch_.wait();
 }
 
-// Whatever the block in flight held is of no use once the caller stops fetching.
+// Whatever the block in flight held is of no use once the caller stops fetching, and neither is the
+// thread.
 void Statement::drop_prefetch() noexcept {
-    join_prefetch();
+    prefetch_.stop();
     prefetch_pending_ = false;
     prefetched_ = {};
 }

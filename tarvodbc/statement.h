@@ -3,6 +3,7 @@
 #include "tarvodbc/bound_column.h"
 #include "tarvodbc/column_description.h"
 #include "tarvodbc/guarded_buffers.h"
+#include "tarvodbc/prefetch_thread.h"
 
 #include <sql.h>
 
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tarvodbc {
@@ -119,7 +119,7 @@ private:
     // Written by the prefetch thread only, read after it is joined.
     Prefetched prefetched_;
     bool prefetch_pending_ = false;
-    std::thread prefetch_;
+    PrefetchThread prefetch_;
 };
 
 } // namespace tarvodbc

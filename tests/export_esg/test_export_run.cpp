@@ -398,6 +398,37 @@ TEST_F(ExportRunTest, CancellationWhileComparingKeepsTheFiles) {
     EXPECT_NE(read_file(output_ / "all_events.esg_kavel").find(",compared,"), std::string::npos);
 }
 
+TEST_F(ExportRunTest, TheContentDecidesWhetherAnEventFileIsReplaced) {
+    ExportEsg_Worker worker;
+    const Task first = task_for(output_);
+    worker.do_export(All, snapshot_with({first}));
+    const fs::path path = output_ / "all_events.esg_kavel";
+    const std::string exported = read_file(path);
+    ASSERT_GT(exported.size(), 100000u) << "larger than the blocks the comparison goes by";
+
+    // A new task has no fingerprint yet, so each run below exports in full and compares.
+    struct Case {
+        const char* name;
+        std::size_t changed_at; // npos: leave the file as exported
+        const char* last_step;
+    };
+    for (const Case c : {Case{"same bytes", std::string::npos, "Discarding file, has not changed"},
+                         Case{"one byte near the end, same size", exported.size() - 3, "Replacing file"},
+                         Case{"one byte in the middle, same size", exported.size() / 2, "Replacing file"}}) {
+        SCOPED_TRACE(c.name);
+        std::string on_disk = exported;
+        if (c.changed_at != std::string::npos)
+            on_disk[c.changed_at] = on_disk[c.changed_at] == '9' ? '8' : '9';
+        write_file(path, on_disk);
+        Task again = first;
+        again.id = Task::new_id();
+        worker.do_export(All, snapshot_with({again}));
+        EXPECT_EQ(worker.error_count(), 0) << worker.errors_text().toStdString();
+        EXPECT_EQ(steps_of(output_ / "all_events.esg_kavel.last_run").back(), c.last_step);
+        EXPECT_TRUE(read_file(path) == exported) << "the event file holds the export";
+    }
+}
+
 TEST_F(ExportRunTest, AReaderNeverSeesAPartialEventFile) {
     ExportEsg_Worker worker;
     AppConfig snapshot = snapshot_with({task_for(output_)});
