@@ -2,7 +2,9 @@
 
 #include <boost/iostreams/categories.hpp>
 #include <boost/iostreams/put.hpp>
+#include <boost/iostreams/write.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <ios>
 
@@ -43,8 +45,14 @@ public:
                 expected_ = 0;
                 length_ = 0;
             } else if (b < 0x80) {
-                if (!boost::iostreams::put(sink, s[i]))
-                    return i;
+                // Nearly everything is ASCII: a run of it goes on in one write, not byte by byte.
+                std::streamsize end = i + 1;
+                while (end < n && static_cast<unsigned char>(s[end]) < 0x80)
+                    ++end;
+                const std::streamsize taken = boost::iostreams::write(sink, s + i, end - i);
+                if (taken < end - i)
+                    return i + std::max<std::streamsize>(taken, 0);
+                i = end - 1;
             } else if (b >= 0xC0 && b <= 0xFB) {
                 length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 5;
                 expected_ = length_ - 1;

@@ -69,12 +69,22 @@ void AccessForStatement::make_readable(BoundColumn& column, const Statement& own
     column.readable_set_ = set;
 }
 
-template <typename T, SQLSMALLINT CType>
-bool BoundColumn_T_Base<T, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
-    TARVODBC_process_result(
-        SQLBindCol(statement, column_number, CType, values_[set].data(), 0, indicators_[set].data()),
-        "SQLBindCol", SQL_HANDLE_STMT, statement);
-    return true;
+template <typename Element>
+void BoundColumn_Arrays<Element>::bind_arrays(SQLHSTMT statement, SQLUSMALLINT column_number, int set,
+                                              SQLSMALLINT c_type, SQLLEN value_length) {
+    TARVODBC_process_result(SQLBindCol(statement, column_number, c_type, values_[set].data(), value_length,
+                                       indicators_[set].data()),
+                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+}
+
+template <typename Element>
+void BoundColumn_Arrays<Element>::resize_arrays(std::uint64_t elements_per_value, std::uint64_t rows,
+                                                int sets) {
+    const std::uint64_t elements = checked_multiply(elements_per_value, rows);
+    for (int set = 0; set < max_buffer_sets; ++set) {
+        values_[set].resize(set < sets ? elements : 0);
+        indicators_[set].resize(set < sets ? rows : 0);
+    }
 }
 
 namespace {
@@ -109,9 +119,7 @@ template <typename T, SQLSMALLINT CType> void BoundColumn_T<T, CType>::visit(Col
 }
 
 bool BoundColumn_Numeric::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
-    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_NUMERIC, values_[set].data(),
-                                       sizeof(SQL_NUMERIC_STRUCT), indicators_[set].data()),
-                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+    bind_arrays(statement, column_number, set, SQL_C_NUMERIC, sizeof(SQL_NUMERIC_STRUCT));
     if (!precision_ && !scale_)
         return true;
     GuardedValue<SQLHANDLE> descriptor;
@@ -137,7 +145,7 @@ bool BoundColumn_Numeric::bind(SQLHSTMT statement, SQLUSMALLINT column_number, i
 
 template <typename Char, SQLSMALLINT CType>
 BoundColumn_text<Char, CType>::BoundColumn_text(ColumnDescription description)
-    : BoundColumn(std::move(description)) {
+    : BoundColumn_Arrays<Char>(std::move(description)) {
     // Both are handed to the driver as SQLLEN buffer lengths, so both must fit one.
     chars_per_value_ = checked_add(this->description().column_size, 1);
     bytes_per_value_ = checked_multiply(chars_per_value_, sizeof(Char));
@@ -146,49 +154,27 @@ BoundColumn_text<Char, CType>::BoundColumn_text(ColumnDescription description)
 
 template <typename Char, SQLSMALLINT CType>
 bool BoundColumn_text<Char, CType>::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
-    TARVODBC_process_result(SQLBindCol(statement, column_number, CType, values_[set].data(),
-                                       as_buffer_length(bytes_per_value_), indicators_[set].data()),
-                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+    this->bind_arrays(statement, column_number, set, CType, as_buffer_length(bytes_per_value_));
     return true;
 }
 
-template <typename Char, SQLSMALLINT CType>
-void BoundColumn_text<Char, CType>::resize(std::uint64_t rows, int sets) {
-    const std::uint64_t chars = checked_multiply(chars_per_value_, rows);
-    for (int set = 0; set < max_buffer_sets; ++set) {
-        values_[set].resize(set < sets ? chars : 0);
-        indicators_[set].resize(set < sets ? rows : 0);
-    }
-}
-
 template <> void BoundColumn_narrow_text::visit(ColumnVisitor& visitor) const {
-    visitor.visit_text(description(), values_[readable_set()].data(), chars_per_value_,
-                       indicators_[readable_set()].data());
+    visitor.visit_text(description(), values(), chars_per_value_, indicators());
 }
 
 template <> void BoundColumn_wide_text::visit(ColumnVisitor& visitor) const {
-    visitor.visit_wtext(description(), values_[readable_set()].data(), chars_per_value_,
-                        indicators_[readable_set()].data());
+    visitor.visit_wtext(description(), values(), chars_per_value_, indicators());
 }
 
-BoundColumn_binary::BoundColumn_binary(ColumnDescription description) : BoundColumn(std::move(description)) {
+BoundColumn_binary::BoundColumn_binary(ColumnDescription description)
+    : BoundColumn_Arrays(std::move(description)) {
     bytes_per_value_ = this->description().column_size;
     as_buffer_length(bytes_per_value_);
 }
 
 bool BoundColumn_binary::bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) {
-    TARVODBC_process_result(SQLBindCol(statement, column_number, SQL_C_BINARY, values_[set].data(),
-                                       as_buffer_length(bytes_per_value_), indicators_[set].data()),
-                            "SQLBindCol", SQL_HANDLE_STMT, statement);
+    bind_arrays(statement, column_number, set, SQL_C_BINARY, as_buffer_length(bytes_per_value_));
     return true;
-}
-
-void BoundColumn_binary::resize(std::uint64_t rows, int sets) {
-    const std::uint64_t bytes = checked_multiply(bytes_per_value_, rows);
-    for (int set = 0; set < max_buffer_sets; ++set) {
-        values_[set].resize(set < sets ? bytes : 0);
-        indicators_[set].resize(set < sets ? rows : 0);
-    }
 }
 
 namespace {
@@ -207,6 +193,21 @@ void BoundColumn_Unsupported::visit(ColumnVisitor&) const {
     throw LibraryBug(unsupported_text(description(), type_text_));
 }
 
+template class BoundColumn_Arrays<signed char>;
+template class BoundColumn_Arrays<unsigned char>;
+template class BoundColumn_Arrays<short>;
+template class BoundColumn_Arrays<unsigned short>;
+template class BoundColumn_Arrays<std::int32_t>;
+template class BoundColumn_Arrays<std::uint32_t>;
+template class BoundColumn_Arrays<float>;
+template class BoundColumn_Arrays<double>;
+template class BoundColumn_Arrays<std::int64_t>;
+template class BoundColumn_Arrays<std::uint64_t>;
+template class BoundColumn_Arrays<DATE_STRUCT>;
+template class BoundColumn_Arrays<TIME_STRUCT>;
+template class BoundColumn_Arrays<TIMESTAMP_STRUCT>;
+template class BoundColumn_Arrays<SQL_NUMERIC_STRUCT>;
+template class BoundColumn_Arrays<char16_t>;
 template class BoundColumn_T_Base<unsigned char, SQL_C_BIT>;
 template class BoundColumn_T_Base<SQL_NUMERIC_STRUCT, SQL_C_NUMERIC>;
 template class BoundColumn_T<signed char, SQL_C_TINYINT>;

@@ -75,24 +75,24 @@ class AccessForStatement {
     static void require_owner(const BoundColumn& column, const Statement& owner);
 };
 
-template <typename T, SQLSMALLINT CType> class BoundColumn_T_Base : public BoundColumn {
+// The arrays of a column that the driver writes into: per buffer set, the values (a value may take
+// several elements, the characters of a text) and their length/indicator words.
+template <typename Element> class BoundColumn_Arrays : public BoundColumn {
 public:
     using BoundColumn::BoundColumn;
 
-    std::uint64_t bytes_per_row() const override { return sizeof(T) + sizeof(SQLLEN); }
-    const T* values() const { return values_[this->readable_set()].data(); }
-    const SQLLEN* indicators() const { return indicators_[this->readable_set()].data(); }
-
 protected:
-    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
+    // The set the statement last made readable.
+    const Element* values() const { return values_[readable_set()].data(); }
+    const SQLLEN* indicators() const { return indicators_[readable_set()].data(); }
+
+    // Binds the arrays of a set; value_length is the buffer length of one value in bytes.
+    void bind_arrays(SQLHSTMT statement, SQLUSMALLINT column_number, int set, SQLSMALLINT c_type,
+                     SQLLEN value_length);
+    // Sets beyond the count are released.
+    void resize_arrays(std::uint64_t elements_per_value, std::uint64_t rows, int sets);
 
 private:
-    void resize(std::uint64_t rows, int sets) override {
-        for (int set = 0; set < max_buffer_sets; ++set) {
-            values_[set].resize(set < sets ? rows : 0);
-            indicators_[set].resize(set < sets ? rows : 0);
-        }
-    }
     void rearm(int set) override {
         values_[set].rearm();
         indicators_[set].rearm();
@@ -102,9 +102,26 @@ private:
         indicators_[set].check_guard();
     }
 
-protected:
-    GuardedArray<T> values_[max_buffer_sets];
+    GuardedArray<Element> values_[max_buffer_sets];
     GuardedArray<SQLLEN> indicators_[max_buffer_sets];
+};
+
+template <typename T, SQLSMALLINT CType> class BoundColumn_T_Base : public BoundColumn_Arrays<T> {
+public:
+    using BoundColumn_Arrays<T>::BoundColumn_Arrays;
+    using BoundColumn_Arrays<T>::values;
+    using BoundColumn_Arrays<T>::indicators;
+
+    std::uint64_t bytes_per_row() const override { return sizeof(T) + sizeof(SQLLEN); }
+
+protected:
+    bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override {
+        this->bind_arrays(statement, column_number, set, CType, 0);
+        return true;
+    }
+
+private:
+    void resize(std::uint64_t rows, int sets) override { this->resize_arrays(1, rows, sets); }
 };
 
 template <typename T, SQLSMALLINT CType> class BoundColumn_T : public BoundColumn_T_Base<T, CType> {
@@ -139,7 +156,7 @@ private:
 
 // Narrow (SQLCHAR, SQL_C_CHAR) or wide (UTF-16, SQL_C_WCHAR) text; one extra character per value
 // leaves room for the terminator the driver writes.
-template <typename Char, SQLSMALLINT CType> class BoundColumn_text : public BoundColumn {
+template <typename Char, SQLSMALLINT CType> class BoundColumn_text : public BoundColumn_Arrays<Char> {
 public:
     explicit BoundColumn_text(ColumnDescription description);
 
@@ -150,50 +167,29 @@ public:
 
 private:
     bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
-    void resize(std::uint64_t rows, int sets) override;
-    void rearm(int set) override {
-        values_[set].rearm();
-        indicators_[set].rearm();
-    }
-    void check_overrun(int set) const override {
-        values_[set].check_guard();
-        indicators_[set].check_guard();
-    }
+    void resize(std::uint64_t rows, int sets) override { this->resize_arrays(chars_per_value_, rows, sets); }
 
     std::uint64_t chars_per_value_;
     std::uint64_t bytes_per_value_;
-    GuardedArray<Char> values_[max_buffer_sets];
-    GuardedArray<SQLLEN> indicators_[max_buffer_sets];
 };
 
 using BoundColumn_narrow_text = BoundColumn_text<unsigned char, SQL_C_CHAR>;
 using BoundColumn_wide_text = BoundColumn_text<char16_t, SQL_C_WCHAR>;
 
-class BoundColumn_binary : public BoundColumn {
+class BoundColumn_binary : public BoundColumn_Arrays<unsigned char> {
 public:
     explicit BoundColumn_binary(ColumnDescription description);
 
     std::uint64_t bytes_per_row() const override { return checked_add(bytes_per_value_, sizeof(SQLLEN)); }
     void visit(ColumnVisitor& visitor) const override {
-        visitor.visit_binary(description(), values_[readable_set()].data(), bytes_per_value_,
-                             indicators_[readable_set()].data());
+        visitor.visit_binary(description(), values(), bytes_per_value_, indicators());
     }
 
 private:
     bool bind(SQLHSTMT statement, SQLUSMALLINT column_number, int set) override;
-    void resize(std::uint64_t rows, int sets) override;
-    void rearm(int set) override {
-        values_[set].rearm();
-        indicators_[set].rearm();
-    }
-    void check_overrun(int set) const override {
-        values_[set].check_guard();
-        indicators_[set].check_guard();
-    }
+    void resize(std::uint64_t rows, int sets) override { resize_arrays(bytes_per_value_, rows, sets); }
 
     std::uint64_t bytes_per_value_;
-    GuardedArray<unsigned char> values_[max_buffer_sets];
-    GuardedArray<SQLLEN> indicators_[max_buffer_sets];
 };
 
 // A column the layer cannot read: never bound, and reading it names the column and its type.
