@@ -166,7 +166,12 @@ TEST(Utf8ToWindows1252, ARefusedByteStopsTheWriteAtWhatWasConsumed) {
         {"end of a sequence refused", "a\xE2\x82\xACz", 1, 3, "a"},
         {"dropped bytes are consumed", "a\x80\x80z", 1, 3, "a"},
         {"everything fits", "a\xC3\xBC", 2, 3, "a\xFC"},
-        {"a run of ascii cut short after a sequence", "ab\xC3\xBC" "cdef", 4, 5, "ab\xFC" "c"},
+        {"a run of ascii cut short after a sequence",
+         "ab\xC3\xBC"
+         "cdef",
+         4, 5,
+         "ab\xFC"
+         "c"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
