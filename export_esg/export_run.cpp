@@ -3,7 +3,6 @@
 #include "export_esg/event_queries.h"
 #include "export_esg/export_config.h"
 #include "export_esg/export_worker.h"
-#include "export_esg/iofilter_utf8_to_windows1252.h"
 #include "export_esg/version_info.h"
 #include "tarvodbc/column_visitors.h"
 #include "tarvodbc/connection.h"
@@ -17,7 +16,6 @@
 #include <QCoreApplication>
 #include <QTime>
 
-#include <boost/iostreams/filtering_stream.hpp>
 #include <boost/numeric/conversion/cast.hpp>
 
 #include <fstream>
@@ -93,9 +91,6 @@ std::vector<std::shared_ptr<tarvodbc::BoundColumn>> associate_all(tarvodbc::Stat
     return columns;
 }
 
-// Larger than the chain's default so that the file sees few large writes.
-constexpr std::streamsize sink_buffer_bytes = 1 << 16;
-
 std::uint64_t buffer_limit(const AppConfig& snapshot) {
     return static_cast<std::uint64_t>(snapshot.max_buffer_size.value_or(10.0) * 1048576.0);
 }
@@ -138,13 +133,8 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     // The comparison with the event file runs as the bytes go out, on this thread, while the driver
     // fills the next block: nothing is left to read back once the last block is written.
     ContentComparison comparison(event_path);
-    boost::iostreams::filtering_ostream out;
-    out.push(iofilter_utf8_to_windows1252());
-    out.push(ComparingSink(temporary.stream(), comparison), sink_buffer_bytes);
-    out.imbue(std::locale::classic());
-    // A failed write shows on the filtering stream, not on the file stream below it.
-    out.exceptions(std::ios::badbit | std::ios::failbit);
-    EventFileWriter writer(out);
+    EventFileStream out(temporary.stream(), comparison);
+    EventFileWriter writer(out.stream());
 
     progress.step(QCoreApplication::translate("export_esg", "Querying database"));
     auto statement = tarvodbc::Statement::create(connection.shared_from_this());
@@ -169,8 +159,7 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     progress.step(QCoreApplication::translate("export_esg", "Disconnecting from database"));
     connection.disconnect();
     progress.step(QCoreApplication::translate("export_esg", "Testing if file has changed"));
-    out.flush();
-    out.reset();
+    out.finish();
     std::fstream& written = temporary.stream();
     written.flush();
 

@@ -2,16 +2,17 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
 
-#include <boost/iostreams/filtering_stream.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
-using export_esg::ComparingSink;
 using export_esg::ContentComparison;
+using export_esg::EventFileStream;
 
 namespace {
 
@@ -64,12 +65,29 @@ TEST(ContentComparison, TellsChangedFromUnchangedContent) {
         {"shorter: a prefix of the file", folder / "events", existing.substr(0, 150000), {4096}, true},
         {"longer: the file plus more", folder / "events", existing + "\r\n", {65536}, true},
         {"no file", folder / "missing", existing, {}, true},
-        {"a folder in its place", folder.path(), existing, {}, true},
         {"both empty", folder / "empty", "", {}, false},
         {"empty file, new content", folder / "empty", "x", {}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(differs_when_fed(c.file, c.content, c.pieces), c.differs) << c.name;
+    EXPECT_THROW(ContentComparison{folder.path()}, std::filesystem::filesystem_error)
+        << "a folder in the file's place";
+}
+
+TEST(ContentComparison, AFileReplacedDuringTheRunCountsAsChanged) {
+    TempFolder folder;
+    const std::string content = sample(100000);
+    write_file(folder / "events", content);
+    ContentComparison comparison(folder / "events");
+    // Same size, other bytes, renamed into place by someone else while the export ran.
+    std::string other = content;
+    other[50] = '!';
+    write_file(folder / "other", other);
+    std::filesystem::last_write_time(folder / "other", std::filesystem::last_write_time(folder / "events") +
+                                                           std::chrono::seconds(5));
+    std::filesystem::rename(folder / "other", folder / "events");
+    comparison.compare(content.data(), content.size());
+    EXPECT_TRUE(comparison.differs(content.size()));
 }
 
 TEST(ContentComparison, AFileThatCannotBeReadIsAnErrorOnlyWhenTheSizesMatch) {
@@ -86,7 +104,7 @@ TEST(ContentComparison, AFileThatCannotBeReadIsAnErrorOnlyWhenTheSizesMatch) {
     }
 }
 
-TEST(ContentComparison, TheSinkWritesEveryByteAndComparesWhatItWrote) {
+TEST(EventFileStream, WritesEveryByteAndComparesWhatItWrote) {
     TempFolder folder;
     const std::string existing = sample(300000);
     write_file(folder / "events", existing);
@@ -96,14 +114,62 @@ TEST(ContentComparison, TheSinkWritesEveryByteAndComparesWhatItWrote) {
             content[123456] = '!';
         ContentComparison comparison(folder / "events");
         std::ostringstream file;
-        {
-            boost::iostreams::filtering_ostream out;
-            out.push(ComparingSink(file, comparison), 1 << 16);
-            for (std::size_t at = 0; at < content.size(); at += 777)
-                out.write(content.data() + at,
-                          static_cast<std::streamsize>(std::min<std::size_t>(777, content.size() - at)));
-        }
-        EXPECT_TRUE(file.str() == content) << "the sink's target got the content";
+        EventFileStream out(file, comparison);
+        for (std::size_t at = 0; at < content.size(); at += 777)
+            out.stream().write(content.data() + at,
+                               static_cast<std::streamsize>(std::min<std::size_t>(777, content.size() - at)));
+        out.finish();
+        EXPECT_TRUE(file.str() == content) << "the file got the content";
         EXPECT_EQ(comparison.differs(content.size()), !same);
+    }
+}
+
+namespace {
+
+// A file that takes a fixed number of bytes and then no more, as a full disk does.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(std::size_t room) : room_(room) {}
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const auto taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room_));
+        room_ -= static_cast<std::size_t>(taken);
+        return taken;
+    }
+    int_type overflow(int_type c) override {
+        if (room_ == 0)
+            return traits_type::eof();
+        --room_;
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::size_t room_;
+};
+
+} // namespace
+
+TEST(EventFileStream, AFileThatTakesOnlyPartOfTheBytesFailsTheWrite) {
+    TempFolder folder;
+    struct Case {
+        std::size_t content;
+        std::size_t room;
+    };
+    // Content within one buffer of the chain reaches the file only when the stream is finished.
+    for (const Case c :
+         {Case{1000, 0}, Case{1000, 999}, Case{300000, 0}, Case{300000, 70000}, Case{300000, 299999}}) {
+        SCOPED_TRACE(std::to_string(c.content) + " bytes, room for " + std::to_string(c.room));
+        const std::string content = sample(c.content);
+        ContentComparison comparison(folder / "missing");
+        FullDisk disk(c.room);
+        std::ostream file(&disk);
+        EXPECT_THROW(
+            {
+                EventFileStream out(file, comparison);
+                out.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
+                out.finish();
+            },
+            std::ios_base::failure);
     }
 }
