@@ -118,7 +118,7 @@ SQLSMALLINT Statement::post_execute() {
     check_not_retired();
     if (!executed_)
         throw LibraryBug("Statement must be executed before post_execute() is called");
-    join_prefetch();
+    wait_for_prefetch();
     const SQLHSTMT handle = handle_.value();
     TARVODBC_process_result(SQLRowCount(handle, row_count_.ptr()), "SQLRowCount", SQL_HANDLE_STMT, handle);
     column_count_.rearm();
@@ -379,7 +379,7 @@ bool Statement::fetch_block(int set, std::uint32_t& rows) {
 bool Statement::fetch_overlapped() {
     if (!prefetch_pending_)
         start_prefetch(next_set_);
-    join_prefetch();
+    wait_for_prefetch();
     prefetch_pending_ = false;
     const Prefetched block = std::exchange(prefetched_, {});
     // A failed block leaves the next set as it was: fetching again goes into the same set.
@@ -407,7 +407,7 @@ void Statement::start_prefetch(int set) {
     prefetch_pending_ = true;
 }
 
-void Statement::join_prefetch() noexcept {
+void Statement::wait_for_prefetch() noexcept {
     prefetch_.wait();
 }
 
@@ -451,7 +451,7 @@ std::uint64_t Statement::bound_column_count() const {
 
 void Statement::reset_params() {
     check_not_retired();
-    join_prefetch();
+    wait_for_prefetch();
     const SQLHSTMT handle = handle_.value();
     TARVODBC_process_result(SQLFreeStmt(handle, SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)",
                             SQL_HANDLE_STMT, handle);

@@ -75,7 +75,7 @@ private:
     bool fetch_overlapped();
     void bind_columns(int set);
     void start_prefetch(int set);
-    void join_prefetch() noexcept;
+    void wait_for_prefetch() noexcept;
     void drop_prefetch() noexcept;
 
     bool retired_ = false;
@@ -116,7 +116,7 @@ private:
         std::uint32_t rows = 0;
         std::exception_ptr error;
     };
-    // Written by the prefetch thread only, read after it is joined.
+    // Written by the prefetch thread only, read once its job has been waited for.
     Prefetched prefetched_;
     bool prefetch_pending_ = false;
     PrefetchThread prefetch_;
