@@ -1,11 +1,14 @@
 #include "export_esg/db_config.h"
 
 #include "tarvodbc/connection.h"
+#include "tarvodbc/connection_string.h"
 #include "tarvodbc/odbc_errors.h"
 #include "utils1/secrets/secret_store.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <sodium.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -42,6 +45,18 @@ std::string braced(const std::string& value) {
             text += '}';
     }
     return text + "}";
+}
+
+bool is_password_keyword(const std::string& keyword) {
+    return tarvodbc::same_keyword(keyword, "PWD") || tarvodbc::same_keyword(keyword, "PASSWORD");
+}
+
+bool has_password_keyword(const std::string& connection_string) {
+    for (const tarvodbc::ConnectionAttribute& pair : tarvodbc::parse_connection_string(connection_string)) {
+        if (is_password_keyword(pair.keyword))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -93,10 +108,39 @@ DbConfig::Kind DbConfig::kind() const {
     return Kind::NotConfigured;
 }
 
+DbConfig DbConfig::from_chosen_odbc_string(const std::string& connection_string) {
+    DbConfig db;
+    std::optional<std::string> plain;
+    for (tarvodbc::ConnectionAttribute& pair : tarvodbc::parse_connection_string(connection_string)) {
+        if (is_password_keyword(pair.keyword)) {
+            if (!plain)
+                plain = pair.value;
+            sodium_memzero(pair.value.data(), pair.value.size());
+            continue;
+        }
+        db.odbc_string += tarvodbc::compose_connection_string({pair});
+    }
+    if (plain && !plain->empty()) {
+        db.password = utils::encrypt_string(*plain, utils::built_in_pass_phrase);
+        sodium_memzero(plain->data(), plain->size());
+    }
+    return db;
+}
+
 std::vector<ConnCandidate> DbConfig::conn_str() const {
     switch (kind()) {
-    case Kind::Odbc:
-        return {{odbc_string, std::nullopt}};
+    case Kind::Odbc: {
+        // A string that carries a password of its own was typed so and is used as typed.
+        if (password.empty() || has_password_keyword(odbc_string))
+            return {{odbc_string, std::nullopt}};
+        std::string plain = utils::decrypt_string(password, utils::built_in_pass_phrase);
+        std::string text = odbc_string;
+        if (!text.empty() && text.back() != ';')
+            text += ';';
+        text += "PWD=" + tarvodbc::connection_string_value(plain) + ";";
+        sodium_memzero(plain.data(), plain.size());
+        return {{text, std::nullopt}};
+    }
     case Kind::SqlServer: {
         std::string body = "Server=" + odbc_value(server) + "; Database=" + odbc_value(database) + "; ";
         if (!username.empty()) {

@@ -56,6 +56,10 @@ public:
     Kind kind() const;
     bool is_configured() const { return kind() != Kind::NotConfigured; }
 
+    // A source for a connection string that a data-source chooser completed: its password moves to
+    // the protected member and returns to the string only in memory, when connecting.
+    static DbConfig from_chosen_odbc_string(const std::string& connection_string);
+
     // The candidate connection strings in the order they are tried; passwords decrypted.
     std::vector<ConnCandidate> conn_str() const;
     // The ODBC string without any password part.

@@ -1,5 +1,7 @@
 #include "export_esg/event_queries.h"
 
+#include "export_esg/sqlite_source.h"
+
 #include "export_esg/export_config.h"
 #include "export_esg/task.h"
 #include "tarvodbc/connection.h"
@@ -116,7 +118,7 @@ QString odbc_error_hint(const Task& task, ExportKind kind, const QString& messag
                                  "ensure that the latest drivers (x64 version) are installed from ") +
                QStringLiteral(
                    "https://learn.microsoft.com/sql/connect/odbc/download-odbc-driver-for-sql-server");
-    return message;
+    return message + sqlite_len_hint(message);
 }
 
 } // namespace export_esg

@@ -1,5 +1,7 @@
 #include "tarvodbc/connection.h"
 
+#include "tarvodbc/connection_string.h"
+
 #include "tarvodbc/cleanup_step.h"
 #include "tarvodbc/environment.h"
 #include "tarvodbc/process_result.h"
@@ -16,6 +18,18 @@
 namespace tarvodbc {
 
 namespace {
+
+// Drivers render a password in the completed string in their own way (psqlODBC escapes it as a URL
+// does); the one the user gave is what another driver manager or version understands.
+void keep_given_password(const std::string& given, std::string& completed) {
+    const std::optional<std::string> password = connection_string_attribute(given, "PWD");
+    if (!password)
+        return;
+    std::vector<ConnectionAttribute> pairs = parse_connection_string(completed);
+    std::erase_if(pairs, [](const ConnectionAttribute& pair) { return same_keyword(pair.keyword, "PWD"); });
+    pairs.push_back({"PWD", *password});
+    completed = compose_connection_string(pairs);
+}
 
 std::u16string to_utf16(const std::string& text) {
     std::u16string wide;
@@ -149,6 +163,12 @@ void Connection::connect_with_prompt(void* parent_window) {
         const std::optional<std::string> completed =
             chooser(parent_window, [this](const std::string& connection_string) {
                 driver_connect_completed(nullptr, connection_string, SQL_DRIVER_NOPROMPT);
+                // Some drivers complete a string that leaves out their own name ("DSN=;Database=..."):
+                // connecting with it later would reach the default data source, or nothing.
+                if (!names_driver_or_data_source(connection_string_))
+                    connection_string_ = connection_string;
+                else
+                    keep_given_password(connection_string, connection_string_);
                 return connection_string_;
             });
         if (!completed) {

@@ -306,6 +306,10 @@ for which tasks...</source>
         <source>Remove from Archive</source>
         <translation>Quitar del Histórico</translation>
     </message>
+    <message>
+        <source>SQLite database file</source>
+        <translation>Archivo de base de datos SQLite</translation>
+    </message>
 </context>
 <context>
     <name>export_esg</name>
@@ -773,6 +777,74 @@ Normalmente este programa debe seguir en ejecución para mantener actualizados l
 Restart Kavel Export ESG to see it everywhere.</source>
         <translation>El nuevo idioma se usará desde ahora en las ventanas y mensajes nuevos.
 Reinicie Kavel Export ESG para verlo en todas partes.</translation>
+    </message>
+    <message>
+        <source>Was not able to query Source table (the count is not a number: %1)</source>
+        <translation>No se pudo consultar la tabla Source (el recuento no es un número: %1)</translation>
+    </message>
+    <message>
+        <source>SQLite Databases (*.db *.sqlite *.sqlite3 *.db3);;All Files (*)</source>
+        <translation>Bases de datos SQLite (*.db *.sqlite *.sqlite3 *.db3);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>No export task yet: set a database source and an output folder in the File menu, and the task is created.</source>
+        <translation>Aún no hay tareas de exportación: defina una base de datos y una carpeta de salida en el menú Archivo, y la tarea quedará creada.</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set All/Recent Database Source</source>
+        <translation>sin definir: Archivo &gt; Definir base de datos de Todo/Reciente</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Archive Database Source</source>
+        <translation>sin definir: Archivo &gt; Definir base de datos del Histórico</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Output Folder</source>
+        <translation>sin definir: Archivo &gt; Definir carpeta de salida</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist yet:
+%1</source>
+        <translation>La carpeta de salida aún no existe:
+%1</translation>
+    </message>
+    <message>
+        <source>The output folder is:
+%1</source>
+        <translation>La carpeta de salida es:
+%1</translation>
+    </message>
+    <message>
+        <source>Show Settings File</source>
+        <translation>Mostrar archivo de configuración</translation>
+    </message>
+    <message>
+        <source>The settings file is:
+%1</source>
+        <translation>El archivo de configuración es:
+%1</translation>
+    </message>
+    <message>
+        <source>No SQLite3 ODBC driver is installed. Install one (on Debian the package libsqliteodbc) and try again.</source>
+        <translation>No hay ningún controlador ODBC de SQLite3 instalado. Instale uno (en Debian, el paquete libsqliteodbc) e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The SQLite extension of this program is missing:
+%1
+Please reinstall the program.</source>
+        <translation>Falta la extensión SQLite de este programa:
+%1
+Vuelva a instalar el programa.</translation>
+    </message>
+    <message>
+        <source>
+NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1; to the connection string, or set the database with File &gt; Set All/Recent Database Source &gt; SQLite database file.</source>
+        <translation>
+NOTA: SQLite no tiene la función LEN(), que usan las consultas de eventos. Agregue LoadExt=%1; a la cadena de conexión, o defina la base de datos con Archivo &gt; Definir base de datos de Todo/Reciente &gt; Archivo de base de datos SQLite.</translation>
     </message>
 </context>
 <context>

@@ -306,6 +306,10 @@ de quelles tâches…</translation>
         <source>Remove from Archive</source>
         <translation>Retirer des archives</translation>
     </message>
+    <message>
+        <source>SQLite database file</source>
+        <translation>Fichier de base de données SQLite</translation>
+    </message>
 </context>
 <context>
     <name>export_esg</name>
@@ -773,6 +777,74 @@ Normalement, ce programme doit rester ouvert pour garder les fichiers exportés 
 Restart Kavel Export ESG to see it everywhere.</source>
         <translation>La nouvelle langue s’applique dès maintenant aux nouvelles fenêtres et aux nouveaux messages.
 Redémarrez Kavel Export ESG pour la voir partout.</translation>
+    </message>
+    <message>
+        <source>Was not able to query Source table (the count is not a number: %1)</source>
+        <translation>Impossible d’interroger la table Source (le nombre n’est pas un nombre : %1)</translation>
+    </message>
+    <message>
+        <source>SQLite Databases (*.db *.sqlite *.sqlite3 *.db3);;All Files (*)</source>
+        <translation>Bases de données SQLite (*.db *.sqlite *.sqlite3 *.db3);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>No export task yet: set a database source and an output folder in the File menu, and the task is created.</source>
+        <translation>Aucune tâche d’exportation pour l’instant : définissez une base de données et un dossier de destination dans le menu Fichier, et la tâche sera créée.</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set All/Recent Database Source</source>
+        <translation>non définie : Fichier &gt; Définir la base de données Tout/Récent</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Archive Database Source</source>
+        <translation>non définie : Fichier &gt; Définir la base de données des archives</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Output Folder</source>
+        <translation>non défini : Fichier &gt; Définir le dossier de destination</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist yet:
+%1</source>
+        <translation>Le dossier de destination n’existe pas encore :
+%1</translation>
+    </message>
+    <message>
+        <source>The output folder is:
+%1</source>
+        <translation>Le dossier de destination est :
+%1</translation>
+    </message>
+    <message>
+        <source>Show Settings File</source>
+        <translation>Afficher le fichier de paramètres</translation>
+    </message>
+    <message>
+        <source>The settings file is:
+%1</source>
+        <translation>Le fichier de paramètres est :
+%1</translation>
+    </message>
+    <message>
+        <source>No SQLite3 ODBC driver is installed. Install one (on Debian the package libsqliteodbc) and try again.</source>
+        <translation>Aucun pilote ODBC SQLite3 n’est installé. Installez-en un (sous Debian, le paquet libsqliteodbc) et réessayez.</translation>
+    </message>
+    <message>
+        <source>The SQLite extension of this program is missing:
+%1
+Please reinstall the program.</source>
+        <translation>L’extension SQLite de ce programme est introuvable :
+%1
+Veuillez réinstaller le programme.</translation>
+    </message>
+    <message>
+        <source>
+NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1; to the connection string, or set the database with File &gt; Set All/Recent Database Source &gt; SQLite database file.</source>
+        <translation>
+REMARQUE : SQLite n’a pas la fonction LEN(), qu’utilisent les requêtes d’événements. Ajoutez LoadExt=%1; à la chaîne de connexion, ou définissez la base de données avec Fichier &gt; Définir la base de données Tout/Récent &gt; Fichier de base de données SQLite.</translation>
     </message>
 </context>
 <context>

@@ -306,6 +306,10 @@ de quais tarefas...</translation>
         <source>Remove from Archive</source>
         <translation>Remover do Histórico</translation>
     </message>
+    <message>
+        <source>SQLite database file</source>
+        <translation>Arquivo de banco de dados SQLite</translation>
+    </message>
 </context>
 <context>
     <name>export_esg</name>
@@ -773,6 +777,74 @@ Normalmente este programa deve continuar em execução para manter os arquivos e
 Restart Kavel Export ESG to see it everywhere.</source>
         <translation>O novo idioma passa a ser usado nas novas janelas e mensagens.
 Reinicie o Kavel Export ESG para vê-lo em todos os lugares.</translation>
+    </message>
+    <message>
+        <source>Was not able to query Source table (the count is not a number: %1)</source>
+        <translation>Não foi possível consultar a tabela Source (a contagem não é um número: %1)</translation>
+    </message>
+    <message>
+        <source>SQLite Databases (*.db *.sqlite *.sqlite3 *.db3);;All Files (*)</source>
+        <translation>Bancos de dados SQLite (*.db *.sqlite *.sqlite3 *.db3);;Todos os arquivos (*)</translation>
+    </message>
+    <message>
+        <source>No export task yet: set a database source and an output folder in the File menu, and the task is created.</source>
+        <translation>Ainda não há tarefa de exportação: defina um banco de dados e uma pasta de saída no menu Arquivo, e a tarefa será criada.</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set All/Recent Database Source</source>
+        <translation>não definido: Arquivo &gt; Definir banco de dados de Tudo/Recente</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Archive Database Source</source>
+        <translation>não definido: Arquivo &gt; Definir banco de dados do Histórico</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Output Folder</source>
+        <translation>não definida: Arquivo &gt; Definir pasta de saída</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir pasta</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist yet:
+%1</source>
+        <translation>A pasta de saída ainda não existe:
+%1</translation>
+    </message>
+    <message>
+        <source>The output folder is:
+%1</source>
+        <translation>A pasta de saída é:
+%1</translation>
+    </message>
+    <message>
+        <source>Show Settings File</source>
+        <translation>Mostrar arquivo de configurações</translation>
+    </message>
+    <message>
+        <source>The settings file is:
+%1</source>
+        <translation>O arquivo de configurações é:
+%1</translation>
+    </message>
+    <message>
+        <source>No SQLite3 ODBC driver is installed. Install one (on Debian the package libsqliteodbc) and try again.</source>
+        <translation>Nenhum driver ODBC do SQLite3 está instalado. Instale um (no Debian, o pacote libsqliteodbc) e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The SQLite extension of this program is missing:
+%1
+Please reinstall the program.</source>
+        <translation>A extensão SQLite deste programa não foi encontrada:
+%1
+Reinstale o programa.</translation>
+    </message>
+    <message>
+        <source>
+NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1; to the connection string, or set the database with File &gt; Set All/Recent Database Source &gt; SQLite database file.</source>
+        <translation>
+OBSERVAÇÃO: o SQLite não tem a função LEN(), usada pelas consultas de eventos. Adicione LoadExt=%1; à string de conexão, ou defina o banco de dados em Arquivo &gt; Definir banco de dados de Tudo/Recente &gt; Arquivo de banco de dados SQLite.</translation>
     </message>
 </context>
 <context>

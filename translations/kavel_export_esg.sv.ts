@@ -306,6 +306,10 @@ för vilka uppgifter…</translation>
         <source>Remove from Archive</source>
         <translation>Ta bort från arkiv</translation>
     </message>
+    <message>
+        <source>SQLite database file</source>
+        <translation>SQLite-databasfil</translation>
+    </message>
 </context>
 <context>
     <name>export_esg</name>
@@ -773,6 +777,74 @@ Programmet bör normalt vara igång för att hålla de exporterade filerna aktue
 Restart Kavel Export ESG to see it everywhere.</source>
         <translation>Det nya språket används från och med nu i nya fönster och meddelanden.
 Starta om Kavel Export ESG för att se det överallt.</translation>
+    </message>
+    <message>
+        <source>Was not able to query Source table (the count is not a number: %1)</source>
+        <translation>Kunde inte fråga tabellen Source (antalet är inget tal: %1)</translation>
+    </message>
+    <message>
+        <source>SQLite Databases (*.db *.sqlite *.sqlite3 *.db3);;All Files (*)</source>
+        <translation>SQLite-databaser (*.db *.sqlite *.sqlite3 *.db3);;Alla filer (*)</translation>
+    </message>
+    <message>
+        <source>No export task yet: set a database source and an output folder in the File menu, and the task is created.</source>
+        <translation>Ingen exportuppgift ännu: ange en databas och en utdatamapp i menyn Arkiv, så skapas uppgiften.</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set All/Recent Database Source</source>
+        <translation>inte angiven: Arkiv &gt; Ange databas för Alla/Senaste</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Archive Database Source</source>
+        <translation>inte angiven: Arkiv &gt; Ange databas för arkivet</translation>
+    </message>
+    <message>
+        <source>not set: File &gt; Set Output Folder</source>
+        <translation>inte angiven: Arkiv &gt; Ange utdatamapp</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Öppna mapp</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist yet:
+%1</source>
+        <translation>Utdatamappen finns inte ännu:
+%1</translation>
+    </message>
+    <message>
+        <source>The output folder is:
+%1</source>
+        <translation>Utdatamappen är:
+%1</translation>
+    </message>
+    <message>
+        <source>Show Settings File</source>
+        <translation>Visa inställningsfilen</translation>
+    </message>
+    <message>
+        <source>The settings file is:
+%1</source>
+        <translation>Inställningsfilen är:
+%1</translation>
+    </message>
+    <message>
+        <source>No SQLite3 ODBC driver is installed. Install one (on Debian the package libsqliteodbc) and try again.</source>
+        <translation>Ingen ODBC-drivrutin för SQLite3 är installerad. Installera en (i Debian paketet libsqliteodbc) och försök igen.</translation>
+    </message>
+    <message>
+        <source>The SQLite extension of this program is missing:
+%1
+Please reinstall the program.</source>
+        <translation>Programmets SQLite-tillägg saknas:
+%1
+Installera om programmet.</translation>
+    </message>
+    <message>
+        <source>
+NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1; to the connection string, or set the database with File &gt; Set All/Recent Database Source &gt; SQLite database file.</source>
+        <translation>
+OBS: SQLite saknar funktionen LEN(), som händelsefrågorna använder. Lägg till LoadExt=%1; i anslutningssträngen, eller ange databasen med Arkiv &gt; Ange databas för Alla/Senaste &gt; SQLite-databasfil.</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,10 @@
 
 #include "export_esg/db_config.h"
 #include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
+#include "export_esg/sqlite_source.h"
 #include "tarvodbc/column_visitors.h"
 #include "tarvodbc/connection.h"
+#include "tarvodbc/connection_string.h"
 #include "tarvodbc/statement.h"
 #include "utils1/base/platform.h"
 #include "utils1/errors/error_text.h"
@@ -14,7 +16,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace export_esg {
 
@@ -57,6 +61,29 @@ QString outdated_driver_warning(const ConnCandidate& used) {
         "and ensure that you select the x64 version.");
 }
 
+// Drivers hand a count over as any integer, as a decimal or floating number, or as text (the SQLite
+// driver in its streaming mode); each arrives here through its text form.
+SQLLEN count_of(const tarvodbc::BoundColumn& column) {
+    std::string scratch;
+    std::ostringstream stream;
+    tarvodbc::ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, stream, 17, 0);
+    column.visit(visitor);
+    const QString text = QString::fromStdString(stream.str()).remove(QLatin1Char('"')).trimmed();
+    bool whole = false;
+    const qlonglong count = text.toLongLong(&whole);
+    if (whole && count >= 0)
+        return static_cast<SQLLEN>(std::min<qlonglong>(count, std::numeric_limits<SQLLEN>::max()));
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (number && value >= 0 && value < 9.0e18 && std::floor(value) == value)
+        return static_cast<SQLLEN>(value);
+    UTILS_THROW_USER_ERROR(
+        utils::exception_base,
+        QCoreApplication::translate("export_esg",
+                                    "Was not able to query Source table (the count is not a number: %1)")
+            .arg(text));
+}
+
 } // namespace
 
 void sql_test_db(QWidget* parent, const DbConfig& db) {
@@ -77,9 +104,7 @@ void sql_test_db(QWidget* parent, const DbConfig& db) {
         UTILS_THROW_USER_ERROR(utils::exception_base,
                                QCoreApplication::translate(
                                    "export_esg", "Was not able to query Source table (could not fetch)"));
-    SQLLEN events = 0;
-    tarvodbc::ColumnVisitor_CopySQLLEN visitor(&events, 1);
-    column->visit(visitor);
+    const SQLLEN events = count_of(*column);
     statement->reset();
     statement->retire();
     connection->disconnect();
@@ -126,6 +151,29 @@ bool chooseAccessSource(QWidget* parent, const QString& display_name, DbConfig& 
         fresh, db);
 }
 
+bool chooseSqliteSource(QWidget* parent, const QString& display_name, DbConfig& db) {
+    const QString action =
+        QCoreApplication::translate("export_esg", "Configure ODBC for %1").arg(display_name);
+    const std::optional<std::string> current =
+        db.kind() == DbConfig::Kind::Odbc ? tarvodbc::connection_string_attribute(db.odbc_string, "Database")
+                                          : std::nullopt;
+    const std::optional<QString> file = utils::UserPrompts::choose_file(
+        parent, {QCoreApplication::translate("export_esg", "Choose ESG Database for %1").arg(display_name),
+                 current ? QString::fromStdString(*current) : QString(),
+                 QCoreApplication::translate(
+                     "export_esg", "SQLite Databases (*.db *.sqlite *.sqlite3 *.db3);;All Files (*)")});
+    if (!file)
+        return false;
+    DbConfig fresh;
+    try {
+        fresh.odbc_string = sqlite_file_connection_string(file->toStdString());
+    } catch (...) {
+        utils::error_box(parent, action, failure_detail());
+        return false;
+    }
+    return replace_if_kept(parent, action, fresh, db);
+}
+
 bool chooseSqlServerSource(QWidget* parent, const QString& display_name, DbConfig& db) {
     const QString action =
         QCoreApplication::translate("export_esg", "Configure MS SQL Server for %1").arg(display_name);
@@ -149,7 +197,7 @@ bool chooseOdbcSource(QWidget* parent, const QString& display_name, DbConfig& db
     try {
         auto connection = tarvodbc::Connection::create();
         connection->connect_with_prompt(utils::platform::native_window_handle(parent));
-        fresh.odbc_string = connection->connection_string();
+        fresh = DbConfig::from_chosen_odbc_string(connection->connection_string());
         connection->disconnect();
         connection->retire();
     } catch (...) {
@@ -167,7 +215,8 @@ bool chooseConnectionString(QWidget* parent, const QString& display_name, DbConf
     if (!text)
         return false;
     DbConfig fresh;
-    fresh.odbc_string = text->toStdString();
+    // A pasted string often ends in a line break, which would become part of its last value.
+    fresh.odbc_string = text->trimmed().toStdString();
     return replace_if_kept(
         parent, QCoreApplication::translate("export_esg", "Configure ODBC for %1").arg(display_name), fresh,
         db);

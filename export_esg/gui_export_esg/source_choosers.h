@@ -20,6 +20,8 @@ class DbConfig;
 // and replaces db only when the test passed or the user chose to keep the source anyway; true
 // when db was replaced. display_name names the source in titles ("Primary DB", "Archive DB").
 bool chooseAccessSource(QWidget* parent, const QString& display_name, DbConfig& db);
+// An ESG database in a SQLite file, read through the SQLite3 ODBC driver with the program's LEN().
+bool chooseSqliteSource(QWidget* parent, const QString& display_name, DbConfig& db);
 bool chooseSqlServerSource(QWidget* parent, const QString& display_name, DbConfig& db);
 bool chooseOdbcSource(QWidget* parent, const QString& display_name, DbConfig& db);
 bool chooseConnectionString(QWidget* parent, const QString& display_name, DbConfig& db);

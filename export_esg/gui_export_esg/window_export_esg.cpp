@@ -43,6 +43,19 @@ QString native_text(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdString(path.string()));
 }
 
+QString no_tasks_text() {
+    return QCoreApplication::translate("export_esg",
+                                       "No export task yet: set a database source and an output folder in "
+                                       "the File menu, and the task is created.");
+}
+
+// Where no file manager answers (a server desktop, a bare window manager), the path is all we can
+// give: in a box whose text can be selected and copied.
+void show_path(QWidget* parent, const QString& title, const QString& text) {
+    utils::UserPrompts::message_box(
+        parent, {QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
 void set_if_different(QSpinBox* spin, int value) {
     if (spin->value() != value)
         spin->setValue(value);
@@ -184,6 +197,8 @@ void Window_ExportEsg::connect_menu_actions() {
     connect(f.actionAddTask, &QAction::triggered, this, &Window_ExportEsg::slotAddTask);
     connect(f.actionRemoveTask, &QAction::triggered, this, &Window_ExportEsg::slotRemoveTask);
     connect(f.actionImportPrimary_MDB, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimaryMDB);
+    connect(f.actionImportPrimary_SQLite, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimarySQLite);
+    connect(f.actionImportArchive_SQLite, &QAction::triggered, this, &Window_ExportEsg::slotSetArchiveSQLite);
     connect(f.actionImportPrimary_MSSQL, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimaryMSSQL);
     connect(f.actionImportPrimary_ODBC, &QAction::triggered, this, &Window_ExportEsg::slotSetPrimaryODBC);
     connect(f.actionImportPrimary_ConnectionString, &QAction::triggered, this,
@@ -296,6 +311,12 @@ void Window_ExportEsg::slotReloadSettings() {
     reloading_ = false;
     slotRefreshLabels();
     slotAdjustTimers();
+    // Without a task there is nothing to do from the tray: a first start shows what to set.
+    if (first_load_) {
+        first_load_ = false;
+        if (settings_.tasks.empty())
+            slotShow();
+    }
 }
 
 void Window_ExportEsg::slotRefreshLabels() {
@@ -315,8 +336,18 @@ void Window_ExportEsg::slotRefreshLabels() {
     f.actionRemoveTask->setEnabled(count > 0);
 
     const Task task = displayed_task();
-    f.labelPrimaryDB->setText(task.primary.display_label());
-    f.labelArchiveDB->setText(task.archive.display_label());
+    f.labelPrimaryDB->setText(
+        task.primary.is_configured()
+            ? task.primary.display_label()
+            : QCoreApplication::translate("export_esg", "not set: File > Set All/Recent Database Source"));
+    f.labelArchiveDB->setText(
+        task.archive.is_configured()
+            ? task.archive.display_label()
+            : QCoreApplication::translate("export_esg", "not set: File > Set Archive Database Source"));
+    if (count == 0)
+        f.labelProgress->setText(no_tasks_text());
+    else if (f.labelProgress->text() == no_tasks_text())
+        f.labelProgress->clear();
     const bool mode = task.archive_from_primary;
     f.checkArchiveOlderEventsMode->setChecked(mode);
     f.frameArchiveDB->setVisible(!mode);
@@ -327,7 +358,9 @@ void Window_ExportEsg::slotRefreshLabels() {
     f.actionAddIndex_Archive->setEnabled(!mode);
     f.actionRemoveIndex_Archive->setEnabled(!mode);
 
-    f.labelOutput->setText(native_text(task.output_folder));
+    f.labelOutput->setText(task.output_folder.empty() ? QCoreApplication::translate(
+                                                            "export_esg", "not set: File > Set Output Folder")
+                                                      : native_text(task.output_folder));
     f.labelStartDate->setText(date_text(task.start_date));
     f.labelAllStartDate->setText(task.all_events_start_date > Task::default_date
                                      ? date_text(task.all_events_start_date)
@@ -563,21 +596,39 @@ void Window_ExportEsg::slotSetOutputFolder() {
 
 void Window_ExportEsg::slotOpenOutputFolder() {
     std::filesystem::path folder = displayed_task().output_folder;
+    const QString title = QCoreApplication::translate("export_esg", "Open Folder");
+    if (folder.empty()) {
+        show_path(this, title,
+                  QCoreApplication::translate("export_esg", "not set: File > Set Output Folder"));
+        return;
+    }
     std::error_code error;
     while (!std::filesystem::exists(folder, error) && folder.has_relative_path() &&
            folder != folder.parent_path())
         folder = folder.parent_path();
-    if (folder.empty() || !std::filesystem::exists(folder, error))
+    if (!std::filesystem::exists(folder, error)) {
+        show_path(this, title,
+                  QCoreApplication::translate("export_esg", "The output folder does not exist yet:\n%1")
+                      .arg(native_text(displayed_task().output_folder)));
+        return;
+    }
+    if (utils::platform::show_folder_in_file_manager(folder.string()))
         return;
     utils::UserPrompts::open_url(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    show_path(
+        this, title,
+        QCoreApplication::translate("export_esg", "The output folder is:\n%1").arg(native_text(folder)));
 }
 
 void Window_ExportEsg::slotShowSettingsFile() {
     const std::filesystem::path& file = utils::json::config_path();
     if (utils::platform::show_file_in_file_manager(file.string()))
         return;
-    // No file manager answered: the folder alone, with whatever opens folders on this desktop.
+    // No file manager answered: the folder alone, with whatever opens folders on this desktop, and
+    // the path in words in case nothing does.
     utils::UserPrompts::open_url(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+    show_path(this, QCoreApplication::translate("export_esg", "Show Settings File"),
+              QCoreApplication::translate("export_esg", "The settings file is:\n%1").arg(native_text(file)));
 }
 
 // Database sources and index maintenance: the dialogs that fill these come separately.
@@ -602,6 +653,12 @@ void Window_ExportEsg::slotSetPrimaryMDB() {
 }
 void Window_ExportEsg::slotSetArchiveMDB() {
     set_source(chooseAccessSource, true);
+}
+void Window_ExportEsg::slotSetPrimarySQLite() {
+    set_source(chooseSqliteSource, false);
+}
+void Window_ExportEsg::slotSetArchiveSQLite() {
+    set_source(chooseSqliteSource, true);
 }
 void Window_ExportEsg::slotSetPrimaryMSSQL() {
     set_source(chooseSqlServerSource, false);
@@ -724,7 +781,7 @@ void Window_ExportEsg::slotStarted() {
 }
 
 void Window_ExportEsg::slotProgress() {
-    form_->labelProgress->setText(worker_->status_text());
+    form_->labelProgress->setText(settings_.tasks.empty() ? no_tasks_text() : worker_->status_text());
     QString errors_text;
     std::int32_t error_count = 0;
     worker_->copy_errors(errors_text, error_count);

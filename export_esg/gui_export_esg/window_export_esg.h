@@ -85,6 +85,8 @@ public slots:
     void slotRemoveTask();
     void slotSetPrimaryMDB();
     void slotSetArchiveMDB();
+    void slotSetPrimarySQLite();
+    void slotSetArchiveSQLite();
     void slotSetPrimaryMSSQL();
     void slotSetArchiveMSSQL();
     void slotSetPrimaryODBC();
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<Ui::Window_ExportEsg> form_;
     bool busy_ = false;
     bool reloading_ = false;
+    bool first_load_ = true;
     AppConfig settings_;
     UpdateSchedule* schedule_;
     QTimer progress_timer_;

@@ -120,6 +120,30 @@ TEST(ConnStr, ValuesThatWouldBreakTheStringAreBraced) {
         "Certificate=true; ");
 }
 
+TEST(ConnStr, AChosenStringKeepsItsPasswordProtectedAndAddsItOnlyWhenConnecting) {
+    const DbConfig chosen = DbConfig::from_chosen_odbc_string(
+        "DRIVER={PostgreSQL Unicode};SERVER=db;UID=u;PWD={pa}}ss;w};Port=5432");
+    EXPECT_EQ(chosen.odbc_string, "DRIVER=PostgreSQL Unicode;SERVER=db;UID=u;Port=5432;");
+    ASSERT_FALSE(chosen.password.empty());
+    EXPECT_EQ(utils::decrypt_string(chosen.password, utils::built_in_pass_phrase), "pa}ss;w");
+    EXPECT_EQ(
+        strings_of(chosen.conn_str()),
+        std::vector<std::string>{"DRIVER=PostgreSQL Unicode;SERVER=db;UID=u;Port=5432;PWD={pa}}ss;w};"});
+    const std::string json = chosen.json_serialize(utils::json::JsonSerialInfo()).dump_to_string(true);
+    EXPECT_EQ(json.find("pa}"), std::string::npos) << json;
+
+    // No password, an empty one: nothing to protect.
+    EXPECT_TRUE(DbConfig::from_chosen_odbc_string("DSN=x;PWD=;").password.empty());
+    EXPECT_EQ(strings_of(DbConfig::from_chosen_odbc_string("DSN=x;PWD=;").conn_str()),
+              std::vector<std::string>{"DSN=x;"});
+
+    // A string typed with its own password is used as typed, even beside a stored password.
+    DbConfig typed;
+    typed.odbc_string = "DSN=Mine;Password=own";
+    typed.password = protect("other");
+    EXPECT_EQ(strings_of(typed.conn_str()), std::vector<std::string>{"DSN=Mine;Password=own"});
+}
+
 TEST(Redaction, RemovesPasswordsWithTheirValues) {
     const std::pair<std::string, std::string> cases[] = {
         {"Driver={X};Uid=u;Pwd=secret;Server=s;", "Driver={X};Uid=u;Server=s;"},

@@ -1,4 +1,5 @@
 #include "export_esg/export_worker.h"
+#include "export_esg/sqlite_source.h"
 #include "tests/support/sample_database.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -261,6 +262,21 @@ TEST_F(ExportRunTest, ASqlServerDriverThatIsNotInstalledGetsTheDriverHint) {
                     "file not found\n\nNOTE: this error can occur when the required ODBC drivers for SQL "
                     "are not available."),
         std::string::npos)
+        << errors;
+}
+
+TEST_F(ExportRunTest, ASqliteStringWithoutTheLenExtensionGetsAHint) {
+    ExportEsg_Worker worker;
+    Task task = task_for(output_);
+    task.primary.odbc_string = "Driver={SQLite3};Database=" + database_.string() + ";";
+    worker.do_export(All, snapshot_with({task}));
+    const std::string errors = worker.errors_text().toStdString();
+    EXPECT_NE(errors.find("no such function: LEN"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\nNOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=" +
+                          sqlite_len_extension_path() +
+                          "; to the connection string, or set the database with "
+                          "File > Set All/Recent Database Source > SQLite database file."),
+              std::string::npos)
         << errors;
 }
 

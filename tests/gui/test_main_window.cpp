@@ -259,10 +259,10 @@ TEST_F(MainWindowTest, MenusHoldTheirActionsInOrder) {
                               QStringLiteral("E&xit")};
     EXPECT_EQ(texts_of(form().menuFile), file);
     EXPECT_EQ(form().menuFile->title(), QStringLiteral("&File"));
-    const QStringList imports = {QStringLiteral("Import from MS Access"),
-                                 QStringLiteral("Import from MS SQL Server"),
-                                 QStringLiteral("Import from custom ODBC source"),
-                                 QStringLiteral("Import from custom ODBC connection string")};
+    const QStringList imports = {
+        QStringLiteral("Import from MS Access"), QStringLiteral("SQLite database file"),
+        QStringLiteral("Import from MS SQL Server"), QStringLiteral("Import from custom ODBC source"),
+        QStringLiteral("Import from custom ODBC connection string")};
     EXPECT_EQ(texts_of(form().menuSetPrimarySource), imports);
     EXPECT_EQ(texts_of(form().menuSetArchiveSource), imports);
     EXPECT_EQ(
@@ -289,14 +289,28 @@ TEST_F(MainWindowTest, WithNoTasksTheFirstChangeCreatesTaskOne) {
     EXPECT_TRUE(form().widgetTasks->isHidden());
     EXPECT_TRUE(form().buttonUpdateAll->isHidden());
     EXPECT_FALSE(form().actionRemoveTask->isEnabled());
-    EXPECT_TRUE(form().labelPrimaryDB->text().isEmpty() || !window.settings().tasks.empty() ||
-                form().labelPrimaryDB->text() == DbConfig().display_label());
+    // A first start without tasks shows the window, and every empty place says what to do.
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(form().labelPrimaryDB->text(),
+              QStringLiteral("not set: File > Set All/Recent Database Source"));
+    EXPECT_EQ(form().labelArchiveDB->text(), QStringLiteral("not set: File > Set Archive Database Source"));
+    EXPECT_EQ(form().labelOutput->text(), QStringLiteral("not set: File > Set Output Folder"));
+    const QString no_task =
+        QStringLiteral("No export task yet: set a database source and an output folder in "
+                       "the File menu, and the task is created.");
+    EXPECT_EQ(form().labelProgress->text(), no_task);
+    window.slotClearErrors(); // polls the worker, which has no status yet
+    EXPECT_EQ(form().labelProgress->text(), no_task);
 
-    // Removing and opening the folder do nothing without a task.
+    // Removing does nothing without a task; opening the folder says that none is set.
     window.slotRemoveTask();
-    window.slotOpenOutputFolder();
     EXPECT_TRUE(prompts_.boxes.empty());
+    window.slotOpenOutputFolder();
     EXPECT_TRUE(prompts_.opened_urls.empty());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Open Folder"));
+    EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("not set: File > Set Output Folder"));
+    prompts_.boxes.clear();
 
     // "This Task" asks for index 0.
     form().buttonUpdateRecent_one->click();
@@ -579,10 +593,15 @@ TEST_F(MainWindowTest, OutputFolderChooserAndOpeningTheNearestExistingFolder) {
     EXPECT_EQ(prompts_.folder_choices[0].start_folder, QString::fromStdString(task.output_folder));
     EXPECT_EQ(form().labelOutput->text(), chosen);
 
-    // The folder does not exist yet: the nearest existing parent opens.
+    // The folder does not exist yet: the nearest existing parent opens. No file manager answers
+    // here, so its path is shown as well, in case nothing opens it.
     form().buttonOpenFolder->click();
     ASSERT_EQ(prompts_.opened_urls.size(), 1u);
     EXPECT_EQ(prompts_.opened_urls[0], QUrl::fromLocalFile(QString::fromStdString(folder.path().string())));
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Open Folder"));
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral("The output folder is:\n") + QString::fromStdString(folder.path().string()));
 }
 
 TEST_F(MainWindowTest, ABrokenConfigurationIsReportedAndThePreviousOneKept) {
@@ -606,6 +625,10 @@ TEST_F(MainWindowTest, ShowSettingsFileOpensTheFolderWhenNoFileManagerAnswers) {
     ASSERT_EQ(prompts_.opened_urls.size(), 1u);
     EXPECT_EQ(prompts_.opened_urls[0],
               QUrl::fromLocalFile(QString::fromStdString(utils::json::config_path().parent_path().string())));
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Show Settings File"));
+    EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("The settings file is:\n") +
+                                          QString::fromStdString(utils::json::config_path().string()));
 }
 
 // ---- tray and window ----

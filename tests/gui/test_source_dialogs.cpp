@@ -2,8 +2,10 @@
 
 #include "export_esg/export_worker.h"
 #include "export_esg/gui_export_esg/dialog_mssql_export_esg.h"
+#include "export_esg/gui_export_esg/source_choosers.h"
 #include "export_esg/gui_export_esg/window_export_esg.h"
 #include "tarvodbc/connection.h"
+#include "tarvodbc/connection_string.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/odbc_test_registration.h"
 #include "tests/support/postgres_test_server.h"
@@ -14,6 +16,7 @@
 #include "ui_window_export_esg.h"
 #include "utils1/base/data_source_dialog.h"
 #include "utils1/json/json_settings.h"
+#include "utils1/secrets/secret_store.h"
 #include "utils1/widgets/multiline_input_dialog.h"
 
 #include <QAbstractButton>
@@ -399,6 +402,82 @@ TEST_F(SourceDialogsTest, DataSourceChooserPicksTheSqliteSourceAndConnects) {
     connection->retire();
 }
 
+// A driver picked in the chooser, with the database as a keyword: the SQLite driver completes this to
+// "DSN=;Database=...", which alone would reach the default data source (the fault driver here).
+TEST_F(SourceDialogsTest, DataSourceChooserWithADriverStoresAStringThatReachesTheChosenFile) {
+    const fs::path database = make_sample_database(folder_.path(), 25);
+    open_window(one_task_config(source_json(""), source_json("")));
+    prompts_.dialog_answers.push_back([&database](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("radioDriver"))->setChecked(true);
+        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("comboDriver"));
+        drivers->setCurrentIndex(drivers->findText(QString::fromUtf8(sqlite_driver_name)));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableKeywords"));
+        dialog.findChild<QPushButton*>(QStringLiteral("buttonAddKeyword"))->click();
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Database")));
+        table->setItem(0, 1, new QTableWidgetItem(QString::fromStdString(database.string())));
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
+    });
+    window_->slotSetPrimaryODBC();
+    const QString success =
+        QStringLiteral("<html><body>Success!<br>Found 25 event(s) in database.</body></html>");
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, success);
+
+    // What was stored reaches the same file again, not the default data source.
+    window_->slotReloadSettings();
+    ASSERT_EQ(window_->settings().tasks.size(), 1u);
+    const DbConfig stored = window_->settings().tasks[0].primary;
+    EXPECT_TRUE(tarvodbc::names_driver_or_data_source(stored.odbc_string)) << stored.odbc_string;
+    prompts_.boxes.clear();
+    sql_test_db(nullptr, stored);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, success);
+}
+
+TEST_F(SourceDialogsTest, SqliteFileEntryBuildsAStreamingStringWithTheInstalledExtension) {
+    const fs::path database = make_sample_database(folder_.path(), 25);
+    open_window(one_task_config(source_json(""), source_json("")));
+    prompts_.file_answers.push_back(QString::fromStdString(database.string()));
+    window_->form().actionImportArchive_SQLite->trigger();
+    ASSERT_EQ(prompts_.file_choices.size(), 1u);
+    EXPECT_EQ(prompts_.file_choices[0].title, QStringLiteral("Choose ESG Database for Archive DB"));
+    EXPECT_EQ(prompts_.file_choices[0].filter,
+              QStringLiteral("SQLite Databases (*.db *.sqlite *.sqlite3 *.db3);;All Files (*)"));
+    // The streaming mode hands COUNT(*) over as text: the test reads it all the same.
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << prompts_.boxes[0].text.toStdString();
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral("<html><body>Success!<br>Found 25 event(s) in database.</body></html>"));
+    const std::string stored =
+        stored_source("archive").value(QStringLiteral("odbc_string")).toString().toStdString();
+    EXPECT_EQ(tarvodbc::connection_string_attribute(stored, "Driver"),
+              std::optional<std::string>(sqlite_driver_name));
+    EXPECT_EQ(tarvodbc::connection_string_attribute(stored, "Database"),
+              std::optional<std::string>(database.string()));
+    EXPECT_EQ(tarvodbc::connection_string_attribute(stored, "StepAPI"), std::optional<std::string>("1"));
+    const std::optional<std::string> extension = tarvodbc::connection_string_attribute(stored, "LoadExt");
+    ASSERT_TRUE(extension.has_value()) << stored;
+    EXPECT_TRUE(fs::is_regular_file(*extension)) << *extension;
+
+    // Choosing again starts at the file chosen before.
+    window_->slotSetArchiveSQLite();
+    ASSERT_EQ(prompts_.file_choices.size(), 2u);
+    EXPECT_EQ(prompts_.file_choices[1].start_path, QString::fromStdString(database.string()));
+}
+
+TEST_F(SourceDialogsTest, APastedConnectionStringLosesItsSurroundingBlanks) {
+    const fs::path database = make_sample_database(folder_.path(), 25);
+    open_window(one_task_config(source_json(""), source_json("")));
+    const std::string typed = sqlite_connection_string(database);
+    prompts_.multiline_answers = {QString::fromStdString("  " + typed + "\n")};
+    window_->slotSetPrimaryConnectionString();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral("<html><body>Success!<br>Found 25 event(s) in database.</body></html>"));
+    EXPECT_EQ(stored_source("primary").value(QStringLiteral("odbc_string")).toString().toStdString(), typed);
+    EXPECT_FALSE(fs::exists(database.string() + "\n"));
+}
+
 // The keyword/value pairs of a connection string without braces.
 std::map<std::string, std::string> keywords_of(const std::string& connection_string) {
     std::map<std::string, std::string> pairs;
@@ -461,10 +540,64 @@ TEST_F(SourceDialogsTest, PostgresqlWithAPasswordThroughBothOdbcWays) {
     window_->slotSetPrimaryODBC();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, success);
-    EXPECT_TRUE(stored_source("primary")
-                    .value(QStringLiteral("odbc_string"))
+    const QJsonObject stored = stored_source("primary");
+    EXPECT_TRUE(stored.value(QStringLiteral("odbc_string"))
                     .toString()
                     .contains(QStringLiteral("PostgreSQL Unicode")));
+
+    // The password typed into the masked field is kept only in its protected form: not in the string,
+    // the file, the label or the errors; the stored source connects all the same.
+    const QString plain = QString::fromStdString(pairs.at("Pwd"));
+    EXPECT_FALSE(stored.value(QStringLiteral("odbc_string")).toString().contains(plain));
+    EXPECT_FALSE(QString::fromStdString(read_file(utils::json::config_path())).contains(plain));
+    EXPECT_TRUE(QByteArray::fromBase64(stored.value(QStringLiteral("password")).toString().toLatin1())
+                    .startsWith("Kvenc1"))
+        << stored.value(QStringLiteral("password")).toString().toStdString();
+    window_->slotReloadSettings();
+    EXPECT_FALSE(window_->form().labelPrimaryDB->text().contains(plain));
+    prompts_.boxes.clear();
+    sql_test_db(nullptr, window_->settings().tasks.at(0).primary);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, success);
+    PostgresTestServer::run_sql("DROP TABLE source;");
+}
+
+// A password with a brace and a semicolon must reach the server whole: "}" doubled inside braces.
+// tools/pg-test-server makes the login kavel_brace with the password "pa}ss;w".
+TEST_F(SourceDialogsTest, PostgresqlPasswordWithBracesThroughTheChooser) {
+    if (!PostgresTestServer::available())
+        GTEST_SKIP() << "no PostgreSQL test server (tools/run-tests starts one)";
+    PostgresTestServer::run_sql(
+        "DROP TABLE IF EXISTS source; CREATE TABLE source (id integer); INSERT INTO source VALUES (1); "
+        "GRANT SELECT ON source TO kavel_brace;");
+    const std::map<std::string, std::string> pairs = keywords_of(PostgresTestServer::connection_string());
+    open_window(one_task_config(source_json(""), source_json("")));
+    prompts_.dialog_answers.push_back([&pairs](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("radioDriver"))->setChecked(true);
+        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("comboDriver"));
+        drivers->setCurrentIndex(drivers->findText(QString::fromUtf8(postgres_driver_name)));
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineUser"))->setText(QStringLiteral("kavel_brace"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("linePassword"))->setText(QStringLiteral("pa}ss;w"));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableKeywords"));
+        auto* add = dialog.findChild<QPushButton*>(QStringLiteral("buttonAddKeyword"));
+        for (const char* keyword : {"Server", "Port", "Database"}) {
+            add->click();
+            const int row = table->rowCount() - 1;
+            table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(keyword)));
+            table->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(pairs.at(keyword))));
+        }
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
+    });
+    window_->slotSetPrimaryODBC();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral("<html><body>Success!<br>Found 1 event(s) in database.</body></html>"));
+    window_->slotReloadSettings();
+    const DbConfig& stored = window_->settings().tasks.at(0).primary;
+    EXPECT_EQ(utils::decrypt_string(stored.password, utils::built_in_pass_phrase), "pa}ss;w");
+    const std::string used = stored.conn_str().at(0).connection_string;
+    EXPECT_NE(used.find("PWD={pa}}ss;w};"), std::string::npos) << used;
     PostgresTestServer::run_sql("DROP TABLE source;");
 }
 
@@ -490,7 +623,8 @@ TEST_F(SourceDialogsTest, ClearingAsksAndOnlyYesClears) {
     EXPECT_EQ(stored_source("archive").value(QStringLiteral("odbc_string")).toString(),
               QStringLiteral("DSN=a"));
     EXPECT_TRUE(window_->worker().cancel_requested());
-    EXPECT_TRUE(window_->form().labelPrimaryDB->text().isEmpty());
+    EXPECT_EQ(window_->form().labelPrimaryDB->text(),
+              QStringLiteral("not set: File > Set All/Recent Database Source"));
 }
 
 // ---- the multi-line input ----

@@ -1,5 +1,6 @@
 #include "utils1/base/data_source_dialog.h"
 
+#include "tarvodbc/connection_string.h"
 #include "tarvodbc/environment.h"
 #include "utils1/errors/error_text.h"
 #include "utils1/widgets/user_prompts.h"
@@ -26,21 +27,6 @@
 namespace utils::platform {
 
 namespace {
-
-// Braces keep a value whole when it holds a ";" or starts with "{"; a "}" inside is doubled.
-std::string keyword_value(const std::string& value) {
-    const bool needs_braces = value.find_first_of(";{}") != std::string::npos ||
-                              (!value.empty() && (value.front() == ' ' || value.back() == ' '));
-    if (!needs_braces)
-        return value;
-    std::string braced = "{";
-    for (const char c : value) {
-        braced += c;
-        if (c == '}')
-            braced += '}';
-    }
-    return braced + "}";
-}
 
 QString data_source_description(const std::string& name) {
     std::array<char, 1024> text{};
@@ -168,19 +154,21 @@ std::string DataSourceDialog::connection_string() const {
     if (radio_data_source_->isChecked()) {
         const int row = table_data_sources_->currentRow();
         if (row >= 0)
-            text = "DSN=" + keyword_value(text_of(*table_data_sources_, row, 0).toStdString()) + ";";
+            text = "DSN=" +
+                   tarvodbc::connection_string_value(text_of(*table_data_sources_, row, 0).toStdString()) +
+                   ";";
     } else if (!combo_driver_->currentText().isEmpty()) {
         text = "Driver={" + combo_driver_->currentText().toStdString() + "};";
     }
     if (!line_user_->text().isEmpty())
-        text += "UID=" + keyword_value(line_user_->text().toStdString()) + ";";
+        text += "UID=" + tarvodbc::connection_string_value(line_user_->text().toStdString()) + ";";
     if (!line_password_->text().isEmpty())
-        text += "PWD=" + keyword_value(line_password_->text().toStdString()) + ";";
+        text += "PWD=" + tarvodbc::connection_string_value(line_password_->text().toStdString()) + ";";
     for (int row = 0; row < table_keywords_->rowCount(); ++row) {
         const QString keyword = text_of(*table_keywords_, row, 0);
         if (!keyword.isEmpty())
             text += keyword.toStdString() + "=" +
-                    keyword_value(text_of(*table_keywords_, row, 1).toStdString()) + ";";
+                    tarvodbc::connection_string_value(text_of(*table_keywords_, row, 1).toStdString()) + ";";
     }
     return text;
 }

@@ -54,6 +54,10 @@ UnprotectResult unprotect_data(const std::vector<unsigned char>& blob, const std
 // shared data folder of the installed layout.
 std::string translations_folder(const std::string& application_folder);
 
+// The folder of the libraries that only this program loads (the SQLite extension): under lib beside
+// the program's folder, in the build tree and in the installed layout alike.
+std::string private_library_folder(const std::string& application_folder);
+
 // Starts the out-of-process crash handler for this process; false when it could not be started.
 bool start_crash_handler(const std::string& handler_program, const std::string& database_folder);
 
@@ -65,5 +69,7 @@ int termination_request_fd();
 // Asks the desktop's file manager to open the folder of a file with the file selected. False when
 // no file manager answered (the caller then opens the folder itself). Needs the desktop session.
 bool show_file_in_file_manager(const std::string& path);
+// The same for a folder: its content is shown.
+bool show_folder_in_file_manager(const std::string& path);
 
 } // namespace utils::platform

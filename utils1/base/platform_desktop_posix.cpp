@@ -31,8 +31,10 @@ void install_desktop_data_source_chooser() {
         });
 }
 
+namespace {
+
 // The freedesktop file-manager interface, which every common Linux file manager offers.
-bool show_file_in_file_manager(const std::string& path) {
+bool call_file_manager(const char* method, const std::string& path) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
@@ -43,9 +45,19 @@ bool show_file_in_file_manager(const std::string& path) {
         return false;
     manager.setTimeout(5000);
     const QDBusReply<void> reply =
-        manager.call(QStringLiteral("ShowItems"),
+        manager.call(QString::fromLatin1(method),
                      QStringList{QUrl::fromLocalFile(QString::fromStdString(path)).toString()}, QString());
     return reply.isValid();
+}
+
+} // namespace
+
+bool show_file_in_file_manager(const std::string& path) {
+    return call_file_manager("ShowItems", path);
+}
+
+bool show_folder_in_file_manager(const std::string& path) {
+    return call_file_manager("ShowFolders", path);
 }
 
 } // namespace utils::platform

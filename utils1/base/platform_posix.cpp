@@ -67,6 +67,10 @@ UnprotectResult unprotect_data(const std::vector<unsigned char>&, const std::str
 
 namespace utils::platform {
 
+std::string private_library_folder(const std::string& application_folder) {
+    return (std::filesystem::path(application_folder).parent_path() / "lib" / "kavel-export-esg").string();
+}
+
 std::string translations_folder(const std::string& application_folder) {
     const std::filesystem::path beside = std::filesystem::path(application_folder) / "translations";
     std::error_code error;

@@ -27,6 +27,8 @@ QMessageBox::StandardButton UserPrompts::message_box(QWidget* parent, const Mess
     if (hooks().message_box)
         return hooks().message_box(spec);
     QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, parent);
+    // Paths and errors are worth copying into a file manager, a terminal or a support request.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     if (spec.default_button != QMessageBox::NoButton)
         box.setDefaultButton(spec.default_button);
     return static_cast<QMessageBox::StandardButton>(box.exec());
