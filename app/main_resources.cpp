@@ -49,7 +49,8 @@ MainResources::MainResources(int& argc, char** argv) {
 
     single_instance_ = new SingleInstance(QString::fromStdString(utils::json::settings_folder().string()));
     single_instance_->setParent(this);
-    if (!single_instance_->acquire(show_requested(argc, argv))) {
+    // A second start comes from someone who wants the window: the menu entry, a launcher, a terminal.
+    if (!single_instance_->acquire(true)) {
         already_running_ = true;
         shutdown_done_ = true; // nothing was started that shutdown would end
         return;

@@ -13,6 +13,7 @@
 #include "utils1/json/json_settings.h"
 #include "utils1/widgets/scrollbar_vertical_wheel.h"
 #include "utils1/widgets/show_window.h"
+#include "utils1/widgets/tray_availability.h"
 #include "utils1/widgets/user_prompts.h"
 
 #include <QApplication>
@@ -65,7 +66,8 @@ void set_if_different(QSpinBox* spin, int value) {
 
 Window_ExportEsg::Window_ExportEsg()
     : form_(std::make_unique<Ui::Window_ExportEsg>()), schedule_(new UpdateSchedule(this)),
-      export_thread_(new QThread), worker_(new ExportEsg_Worker) {
+      export_thread_(new QThread), worker_(new ExportEsg_Worker),
+      tray_availability_(new utils::TrayAvailability(this)) {
     form_->setupUi(this);
     resize(587, 705);
     utils::platform::install_desktop_data_source_chooser();
@@ -81,6 +83,8 @@ Window_ExportEsg::Window_ExportEsg()
     connect_form();
     start_export_thread();
     build_tray();
+    connect(tray_availability_, &utils::TrayAvailability::notify_changed, this,
+            &Window_ExportEsg::slotTrayAvailabilityChanged);
     connect_menu_actions();
     form_->menuAdvanced->addSeparator();
     language_menu_ = add_language_menu(*form_->menuAdvanced, this);
@@ -234,7 +238,12 @@ void Window_ExportEsg::stop_export_thread() {
 
 void Window_ExportEsg::closeEvent(QCloseEvent* event) {
     event->ignore();
-    hide();
+    if (tray_availability_->available()) {
+        hide();
+        return;
+    }
+    minimised_by_close_ = true;
+    showMinimized();
 }
 
 // ---- the displayed task and its editing ----
@@ -311,10 +320,11 @@ void Window_ExportEsg::slotReloadSettings() {
     reloading_ = false;
     slotRefreshLabels();
     slotAdjustTimers();
-    // Without a task there is nothing to do from the tray: a first start shows what to set.
+    // Without a task there is nothing to do from the tray: a first start shows what to set. Without
+    // a tray the window is the only way in.
     if (first_load_) {
         first_load_ = false;
-        if (settings_.tasks.empty())
+        if (settings_.tasks.empty() || !tray_availability_->available())
             slotShow();
     }
 }
@@ -747,7 +757,20 @@ void Window_ExportEsg::slotRemoveIndex_Archive() {
 // ---- window, tray and progress ----
 
 void Window_ExportEsg::slotShow() {
+    // Some compositors (Wayland) neither report nor undo a minimised state: mapping the window anew
+    // brings it back everywhere.
+    if (minimised_by_close_) {
+        minimised_by_close_ = false;
+        hide();
+    }
     utils::showWindow(this, false);
+}
+
+// A tray host that goes away takes the way back to a hidden window with it. One that comes (back)
+// docks the icon by itself, and closing hides again.
+void Window_ExportEsg::slotTrayAvailabilityChanged() {
+    if (!tray_availability_->available() && !isVisible())
+        slotShow();
 }
 
 void Window_ExportEsg::slotHide() {

@@ -17,6 +17,10 @@
 class QMenu;
 class QThread;
 
+namespace utils {
+class TrayAvailability;
+}
+
 namespace Ui {
 class Window_ExportEsg;
 }
@@ -81,6 +85,7 @@ public slots:
     void slotAnimate();
     void slotRefreshLabels();
     void slotSystrayActivate(QSystemTrayIcon::ActivationReason reason);
+    void slotTrayAvailabilityChanged();
     void slotAddTask();
     void slotRemoveTask();
     void slotSetPrimaryMDB();
@@ -108,7 +113,8 @@ public slots:
     void slotRemoveIndex_Archive();
 
 protected:
-    // Closing only hides: the program keeps its files current from the tray.
+    // Closing only hides: the program keeps its files current from the tray. Without a tray it
+    // minimises, so that the window stays reachable.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -146,6 +152,8 @@ private:
     QThread* export_thread_;
     ExportEsg_Worker* worker_;
 
+    utils::TrayAvailability* tray_availability_;
+    bool minimised_by_close_ = false;
     QSystemTrayIcon* tray_icon_ = nullptr;
     QMenu* tray_menu_ = nullptr;
     QMenu* language_menu_ = nullptr;

@@ -8,6 +8,7 @@
 #include "tests/support/test_files.h"
 #include "ui_window_export_esg.h"
 #include "utils1/json/json_settings.h"
+#include "utils1/widgets/tray_availability.h"
 #include "utils1/timers/long_interval_timer.h"
 #include "utils1/widgets/scrollbar_vertical_wheel.h"
 
@@ -647,6 +648,30 @@ TEST_F(MainWindowTest, ClosingHidesAndAClickOnTheTrayToggles) {
     EXPECT_TRUE(window.isVisible());
     window.slotSystrayActivate(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window.isVisible());
+}
+
+// Without a tray host a hidden window could never be reached again: closing minimises it, and a
+// tray that goes away brings a hidden window back. A tray that comes back restores hiding.
+TEST_F(MainWindowTest, WithoutATrayTheWindowStaysReachable) {
+    write_config(config_json({TaskSpec{}}));
+    struct RestoreTray {
+        ~RestoreTray() { utils::TrayAvailability::override_for_tests(true); }
+    } restore;
+    utils::TrayAvailability::override_for_tests(false);
+    Window_ExportEsg& window = open_window();
+    EXPECT_TRUE(window.isVisible()); // shown at start
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    window.slotShow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+
+    utils::TrayAvailability::override_for_tests(true);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    utils::TrayAvailability::override_for_tests(false);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, TrayMenuAndQuitQuestion) {

@@ -14,6 +14,7 @@
 #include "tests/support/test_files.h"
 #include "utils1/error_console/error_console.h"
 #include "utils1/json/json_settings.h"
+#include "utils1/widgets/tray_availability.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -39,6 +40,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const one_task_config =
+    R"({"Tasks": [{"primary": {"odbc_string": "DSN=nowhere", "server": "", "username": "", "password": "",)"
+    R"( "database": ""}, "archive": {"odbc_string": "", "server": "", "username": "", "password": "",)"
+    R"( "database": ""}, "Output Folder": "/tmp", "Start Date": "2000-01-01"}]})";
+
 // The test binary runs with the ODBC environment started; start-up starts its own.
 class StartupTest : public ::testing::Test {
 protected:
@@ -47,6 +53,7 @@ protected:
             tarvodbc::end_environment();
         common_settings().clear();
         utils::ErrorConsole::instance()->slotClear();
+        fs::create_directories(utils::json::settings_folder());
     }
     void TearDown() override {
         if (!tarvodbc::environment_active())
@@ -73,6 +80,48 @@ protected:
     int argc_ = 0;
 };
 
+// A first start without tasks, or on a desktop without a tray, shows the window: a hidden program
+// would leave the user with nothing to click.
+TEST_F(StartupTest, TheWindowShowsWhenThereIsNoTaskOrNoTray) {
+    struct Case {
+        const char* name;
+        bool with_task;
+        bool tray;
+        bool shown;
+    };
+    const Case cases[] = {{"a task and a tray", true, true, false},
+                          {"no task", false, true, true},
+                          {"no tray", true, false, true}};
+    for (const Case& c : cases) {
+        fs::remove(utils::json::config_path());
+        if (c.with_task)
+            write_file(utils::json::config_path(), one_task_config);
+        utils::TrayAvailability::override_for_tests(c.tray);
+        auto resources = start({});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return resources->window()->isVisible() == c.shown; }, 2000)) << c.name;
+        QTest::qWait(50);
+        EXPECT_EQ(resources->window()->isVisible(), c.shown) << c.name;
+        resources->shutdown();
+        resources.reset();
+    }
+    utils::TrayAvailability::override_for_tests(true);
+}
+
+// The whole start-up of the first program, then the real program started again (as the menu entry
+// does, without arguments): the first one's window comes up.
+TEST_F(StartupTest, ASecondStartShowsTheWindowOfTheFirst) {
+    write_file(utils::json::config_path(), one_task_config);
+    auto resources = start({});
+    QTest::qWait(50);
+    ASSERT_FALSE(resources->window()->isVisible());
+    TempFolder logs;
+    const pid_t second = start_program(test_paths::program, {}, logs / "second.log");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resources->window()->isVisible(); }, 30000))
+        << read_file(logs / "second.log");
+    EXPECT_EQ(wait_for(second), 0) << read_file(logs / "second.log");
+    resources->shutdown();
+}
+
 TEST(ShowArgument, OnlyAnExactFirstShowCounts) {
     struct Case {
         std::vector<const char*> arguments;
@@ -96,8 +145,10 @@ TEST(ShowArgument, OnlyAnExactFirstShowCounts) {
 }
 
 TEST_F(StartupTest, WithoutArgumentsOnlyTheTrayIconAppears) {
+    write_file(utils::json::config_path(), one_task_config);
     auto resources = start({});
     ASSERT_NE(resources->window(), nullptr);
+    QTest::qWait(50); // the first load of the configuration
     EXPECT_FALSE(resources->window()->isVisible());
     EXPECT_TRUE(resources->window()->tray_icon().isVisible());
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
@@ -254,10 +305,9 @@ TEST(SingleInstance, ASecondStartTellsTheFirstToShowAndEnds) {
               0)
         << read_file(logs / "second.log");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 3000));
-    // Without "--show" the first is only told that somebody tried.
+    // Without "--show" too: whoever starts the program again wants its window.
     EXPECT_EQ(wait_while_serving_events(start_program(test_paths::program, {}, logs / "third.log")), 0);
-    QTest::qWait(100);
-    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 3000));
 }
 
 TEST(SingleInstance, ALockLeftByAKilledProgramDoesNotBlockTheNextStart) {

@@ -5,6 +5,8 @@
 #include "tarvodbc/odbc_errors.h"
 
 #ifdef KAVEL_TEST_WIDGETS
+#include "utils1/widgets/tray_availability.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -31,6 +33,11 @@ int main(int argc, char** argv) {
     TestApplication::setOrganizationName(QStringLiteral("Kavel"));
     TestApplication::setApplicationName(QStringLiteral("Kavel Export ESG"));
     TestApplication application(argc, argv);
+#ifdef KAVEL_TEST_WIDGETS
+    // The offscreen platform has no tray; the windows are tested as on a desktop with one, unless a
+    // test declares otherwise.
+    utils::TrayAvailability::override_for_tests(true);
+#endif
     tarvodbc::start_environment();
     const int result = RUN_ALL_TESTS();
     try {
