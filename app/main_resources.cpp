@@ -104,7 +104,9 @@ void MainResources::watch_termination_requests() {
         unsigned char signal_number = 0;
         while (::read(fd, &signal_number, 1) == 1) {
         }
-        QCoreApplication::quit();
+        // quit() would first ask every window to close, and a shown window answers by staying
+        // (it only hides or minimises): the session would end with the program still running.
+        QCoreApplication::exit(0);
     });
 }
 

@@ -794,7 +794,8 @@ void Window_ExportEsg::slotQuit() {
         return;
     hide();
     stop_export_thread();
-    QCoreApplication::quit();
+    // Not quit(): that asks every window to close first, and ours only hide or minimise.
+    QCoreApplication::exit(0);
 }
 
 void Window_ExportEsg::slotStarted() {
