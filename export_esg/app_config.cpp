@@ -21,6 +21,7 @@ namespace {
 constexpr const char* tasks_key = "Tasks";
 constexpr const char* max_rows_key = "Max Rows per Fetch";
 constexpr const char* max_buffer_key = "Max Buffer Size";
+constexpr const char* stall_limit_key = "Stall Limit Seconds";
 constexpr const char* all_key = "Update All every X minutes";
 constexpr const char* very_recent_key = "Update Very Recent every X minutes";
 constexpr const char* recent_key = "Update Recent every X minutes";
@@ -37,6 +38,10 @@ void write_into(utils::json::SettingsFile& store, const AppConfig& config) {
         store.entry(max_buffer_key).assign(JsonNode::new_double(*config.max_buffer_size));
     else
         store.entry(max_buffer_key).remove();
+    if (config.stall_limit_seconds)
+        store.entry(stall_limit_key).assign(JsonNode::new_int64(*config.stall_limit_seconds));
+    else
+        store.entry(stall_limit_key).remove();
     store.entry(all_key).assign(JsonNode::new_int64(config.all_minutes));
     store.entry(very_recent_key).assign(JsonNode::new_int64(config.very_recent_minutes));
     store.entry(recent_key).assign(JsonNode::new_int64(config.recent_minutes));
@@ -168,6 +173,8 @@ AppConfig read_config(const std::filesystem::path& file, const AppConfig& previo
         loaded.max_rows_per_fetch = node->asUInt64();
     if (const auto node = root.get_child_optional(max_buffer_key))
         loaded.max_buffer_size = node->asDouble();
+    if (const auto node = root.get_child_optional(stall_limit_key))
+        loaded.stall_limit_seconds = node->asInt64();
     utils::json::read_optional(root, all_key, loaded.all_minutes, info);
     utils::json::read_optional(root, very_recent_key, loaded.very_recent_minutes, info);
     utils::json::read_optional(root, recent_key, loaded.recent_minutes, info);

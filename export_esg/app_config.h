@@ -19,6 +19,10 @@ struct AppConfig {
     std::vector<Task> tasks;
     std::optional<std::uint64_t> max_rows_per_fetch;
     std::optional<double> max_buffer_size; // MiB
+    // How long one call to the database may go without an answer before the export is stopped and
+    // recorded as failed; default_stall_limit_seconds when the file does not say.
+    std::optional<std::int64_t> stall_limit_seconds;
+    static constexpr std::int64_t default_stall_limit_seconds = 300;
     std::int32_t very_recent_minutes = 1;
     std::int32_t recent_minutes = 5;
     std::int32_t all_minutes = 120;

@@ -4,6 +4,7 @@
 #include "export_esg/export_config.h"
 #include "export_esg/export_worker.h"
 #include "export_esg/version_info.h"
+#include "tarvodbc/cancel_switch.h"
 #include "tarvodbc/column_visitors.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/odbc_errors.h"
@@ -201,6 +202,12 @@ public:
         : worker_(worker), task_(task), kind_(kind), snapshot_(snapshot) {}
 
     void run() {
+        // Every connection of the run, the probes of make_export_config's too, answers to the
+        // worker's cancel request and stall limit.
+        const std::int64_t stall_seconds =
+            snapshot_.stall_limit_seconds.value_or(AppConfig::default_stall_limit_seconds);
+        worker_.cancel_switch()->set_stall_limit(std::chrono::seconds(std::max<std::int64_t>(stall_seconds, 0)));
+        const tarvodbc::CancelSwitchScope scope(worker_.cancel_switch());
         if (const QString problem = task_setup_problem(task_); !problem.isEmpty())
             user_error(
                 QCoreApplication::translate("export_esg", "Task setup is incomplete: %1").arg(problem));
@@ -373,7 +380,22 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
         } catch (const utils::cancelled_error&) {
             record_trigger_error(task, kind, QCoreApplication::translate("export_esg", "Update CANCELLED"),
                                  QCoreApplication::translate("export_esg", "Cancelled"));
+        } catch (const tarvodbc::CallStalled& stalled) {
+            record_trigger_error(
+                task, kind,
+                title + QCoreApplication::translate(
+                            "export_esg", "\nThe database %1 sent nothing for %2 seconds; the export was stopped.")
+                            .arg(get_config_for_trigger(task, kind).display_label())
+                            .arg(stalled.waited().count()),
+                QCoreApplication::translate("export_esg", "Error"));
         } catch (...) {
+            // A driver answers a cancelled call with an error of its own ("interrupted", "canceling
+            // statement due to user request", "Operation canceled"): the cancel is the news.
+            if (cancel_requested())
+                record_trigger_error(task, kind,
+                                     QCoreApplication::translate("export_esg", "Update CANCELLED"),
+                                     QCoreApplication::translate("export_esg", "Cancelled"));
+            else
             record_trigger_error(task, kind,
                                  title + export_error_detail(std::current_exception(), task, kind),
                                  QCoreApplication::translate("export_esg", "Error"));

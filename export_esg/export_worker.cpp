@@ -1,5 +1,7 @@
 #include "export_esg/export_worker.h"
 
+#include "tarvodbc/cancel_switch.h"
+
 #include "utils1/errors/error_report.h"
 #include "utils1/errors/error_text.h"
 
@@ -15,7 +17,12 @@ namespace testing_hooks {
 std::function<void(const QString&)> status_set;
 } // namespace testing_hooks
 
-ExportEsg_Worker::ExportEsg_Worker() = default;
+ExportEsg_Worker::ExportEsg_Worker() : cancel_switch_(std::make_shared<tarvodbc::CancelSwitch>()) {}
+
+void ExportEsg_Worker::request_cancel() {
+    cancel_request_.store(true);
+    cancel_switch_->request();
+}
 
 bool ExportEsg_Worker::request(ExportKind kind, const AppConfig& snapshot,
                                std::optional<std::int32_t> single_task) {
@@ -24,6 +31,7 @@ bool ExportEsg_Worker::request(ExportKind kind, const AppConfig& snapshot,
         return false;
     pending_[kind] = true;
     cancel_request_.store(false);
+    cancel_switch_->clear();
     {
         // A run reads the selection before each task under the status lock only, so that the latest
         // request decides the tasks still to come; writing takes both locks.

@@ -17,6 +17,10 @@
 #include <mutex>
 #include <optional>
 
+namespace tarvodbc {
+class CancelSwitch;
+}
+
 namespace export_esg {
 
 // The pending errors of one task, per export kind and for the two general domains.
@@ -39,7 +43,10 @@ public:
     // is pending or running already), clears the cancel request, stores the selection and the
     // snapshot. The caller then has slotTrigger run on the worker's thread.
     bool request(ExportKind kind, const AppConfig& snapshot, std::optional<std::int32_t> single_task = {});
-    void request_cancel() { cancel_request_.store(true); }
+    // Also stops the database call in progress. Only atomic stores: a signal handler may call it.
+    void request_cancel();
+    // What the run's connections answer to: the cancel request and the stall limit.
+    const std::shared_ptr<tarvodbc::CancelSwitch>& cancel_switch() const { return cancel_switch_; }
     bool cancel_requested() const { return cancel_request_.load(); }
     bool is_running() const { return running_.load(); }
     bool any_pending() const;
@@ -92,6 +99,7 @@ private:
 
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_request_{false};
+    std::shared_ptr<tarvodbc::CancelSwitch> cancel_switch_;
 
     mutable std::mutex status_lock_;
     QTime status_time_;

@@ -1,5 +1,6 @@
 #include "tarvodbc/connection.h"
 
+#include "tarvodbc/cancel_switch.h"
 #include "tarvodbc/connection_string.h"
 
 #include "tarvodbc/cleanup_step.h"
@@ -48,6 +49,7 @@ std::shared_ptr<Connection> Connection::create() {
     detail::create_connection(connection.get(), [&connection](SQLHENV environment) {
         connection->allocate_and_prepare(environment);
     });
+    connection->cancel_switch_ = CancelSwitchScope::current();
     return connection;
 }
 
@@ -247,6 +249,12 @@ void Connection::close_after_failed_connect() {
 
 void Connection::after_connect() {
     connected_ = true;
+    // Only a hint for how to cancel safely: a driver that does not answer is taken as any other.
+    try {
+        driver_name_ = get_info_string(SQL_DRIVER_NAME);
+    } catch (const TarvOdbcError&) {
+        driver_name_.clear();
+    }
     const std::string quote = get_info_string(SQL_IDENTIFIER_QUOTE_CHAR);
     identifier_quote_char_ = quote.empty() ? '\'' : quote[0];
     GuardedValue<SQLUSMALLINT> supported;

@@ -4,6 +4,7 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 
 namespace tarvodbc {
 
+class CancelSwitch;
 class Statement;
 
 // One ODBC connection, always read-only. Shared ownership: statements keep their connection alive.
@@ -43,6 +45,15 @@ public:
     bool remove_statement(Statement* statement) noexcept;
     std::size_t statement_count() const;
 
+    // What its statements answer to: the switch of the CancelSwitchScope it was created in, if any.
+    const std::shared_ptr<CancelSwitch>& cancel_switch() const { return cancel_switch_; }
+    // The driver's file name (SQL_DRIVER_NAME), empty when it does not say.
+    const std::string& driver_name() const { return driver_name_; }
+    // A statement of this connection was left in a driver call that never returned: the connection
+    // stays open for the rest of the process and is never retired.
+    bool is_abandoned() const { return abandoned_.load(); }
+    void mark_abandoned() { abandoned_.store(true); }
+
     // Width of the row-status values this connection's driver writes: 0 unknown, 1 the standard two
     // bytes, 2 four bytes, 3 more. Found by the first block fetch, then held to by every statement.
     int row_status_width() const;
@@ -70,6 +81,9 @@ private:
     bool primary_keys_supported_ = false;
     std::set<Statement*> statements_;
     int row_status_width_ = 0;
+    std::shared_ptr<CancelSwitch> cancel_switch_;
+    std::string driver_name_;
+    std::atomic<bool> abandoned_{false};
 };
 
 } // namespace tarvodbc

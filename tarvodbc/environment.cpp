@@ -55,10 +55,19 @@ void end_environment() {
     Environment& env = environment();
     std::lock_guard guard(env.lock);
     require_active(env);
+    bool abandoned = false;
     for (auto it = env.connections.begin(); it != env.connections.end();) {
-        if (!(*it)->is_retired())
+        if ((*it)->is_abandoned())
+            abandoned = true;
+        else if (!(*it)->is_retired())
             throw LibraryBug("Expected conn to be retired");
         it = env.connections.erase(it);
+    }
+    // A connection whose driver never returned from a call still belongs to the environment: the
+    // driver manager would refuse to free it, and the process is about to end anyway.
+    if (abandoned) {
+        env.active = false;
+        return;
     }
     TARVODBC_process_result(SQLFreeHandle(SQL_HANDLE_ENV, env.handle.value()),
                             "SQLFreeHandle(SQL_HANDLE_ENV)", SQL_HANDLE_ENV, env.handle.value());

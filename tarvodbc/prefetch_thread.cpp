@@ -37,6 +37,11 @@ void PrefetchThread::wait() noexcept {
     changed_.wait(guard, [this] { return !busy_; });
 }
 
+bool PrefetchThread::wait_for(std::chrono::milliseconds timeout) noexcept {
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, timeout, [this] { return !busy_; });
+}
+
 void PrefetchThread::stop() noexcept {
     if (!thread_.joinable())
         return;

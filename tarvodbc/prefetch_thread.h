@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,8 @@ public:
     void start(std::function<void()> job);
     // Returns once the last job handed over has finished; at once when there is none.
     void wait() noexcept;
+    // The same, giving up after the timeout; true when no job is running.
+    bool wait_for(std::chrono::milliseconds timeout) noexcept;
     // Waits for the job in hand, then ends the thread; the next start begins a new one.
     void stop() noexcept;
 

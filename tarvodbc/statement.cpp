@@ -16,6 +16,8 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tarvodbc {
@@ -46,6 +48,8 @@ std::shared_ptr<Statement> Statement::create(const std::shared_ptr<Connection>& 
         SQLSetStmtAttr(handle, SQL_ATTR_ROWS_FETCHED_PTR, statement->rows_fetched_.ptr(), 0),
         "SQLSetStmtAttr(SQL_ATTR_ROW_FETCHED_PTR)", SQL_HANDLE_STMT, handle);
     connection->add_statement(statement.get());
+    statement->cancel_switch_ = connection->cancel_switch();
+    statement->cancel_any_fetch_ = connection->driver_name().find("sqlite") == std::string::npos;
     return statement;
 }
 
@@ -109,7 +113,9 @@ SQLSMALLINT Statement::execute() {
     TARVODBC_process_result(
         SQLSetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0),
         "SQLSetStmtAttr(SQL_ATTR_ROW_ARRAY_SIZE)", SQL_HANDLE_STMT, handle);
-    TARVODBC_process_result(SQLExecute(handle), "SQLExecute", SQL_HANDLE_STMT, handle);
+    fetches_since_execute_ = 0;
+    const SQLRETURN rc = run_watched("SQLExecute", true, [handle] { return SQLExecute(handle); });
+    TARVODBC_process_result(rc, "SQLExecute", SQL_HANDLE_STMT, handle);
     executed_ = true;
     return post_execute();
 }
@@ -331,6 +337,16 @@ bool Statement::fetch() {
         return false;
     if (buffer_sets_ > 1)
         return fetch_overlapped();
+    if (cancel_switch_) {
+        // One set: the block is fetched on the statement's thread only so that the wait can end.
+        start_prefetch(next_set_);
+        await_job();
+        prefetch_pending_ = false;
+        const Prefetched block = std::exchange(prefetched_, {});
+        if (block.error)
+            std::rethrow_exception(block.error);
+        return block.fetched;
+    }
     std::uint32_t rows = 0;
     return fetch_block(next_set_, rows);
 }
@@ -347,7 +363,14 @@ bool Statement::fetch_block(int set, std::uint32_t& rows) {
     for (auto& [number, column] : columns_)
         AccessForStatement::rearm(*column, *this, set);
     const SQLHSTMT handle = handle_.value();
-    const SQLRETURN rc = SQLFetchScroll(handle, SQL_FETCH_NEXT, 0);
+    SQLRETURN rc = SQL_ERROR;
+    {
+        RunningCall running(cancel_switch_, handle, fetch_cancellable());
+        ++fetches_since_execute_;
+        rc = SQLFetchScroll(handle, SQL_FETCH_NEXT, 0);
+        if (running.stalled() && rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
+            throw CallStalled("SQLFetchScroll", running.running_for());
+    }
     for (const auto& [number, column] : columns_)
         AccessForStatement::check_overrun(*column, *this, set);
 
@@ -379,7 +402,7 @@ bool Statement::fetch_block(int set, std::uint32_t& rows) {
 bool Statement::fetch_overlapped() {
     if (!prefetch_pending_)
         start_prefetch(next_set_);
-    wait_for_prefetch();
+    await_job();
     prefetch_pending_ = false;
     const Prefetched block = std::exchange(prefetched_, {});
     // A failed block leaves the next set as it was: fetching again goes into the same set.
@@ -409,6 +432,91 @@ void Statement::start_prefetch(int set) {
 
 void Statement::wait_for_prefetch() noexcept {
     prefetch_.wait();
+}
+
+bool Statement::fetch_cancellable() const {
+    return cancel_any_fetch_ || fetches_since_execute_ == 0;
+}
+
+namespace {
+
+// How long a driver may take to return after SQLCancel before the call is left behind.
+constexpr auto abandon_grace = std::chrono::seconds(3);
+
+// Statements left in a driver call: kept, with their connections, until the process ends, since the
+// call may still return and write into their buffers.
+std::vector<std::shared_ptr<Statement>>& abandoned_statements() {
+    static auto* kept = new std::vector<std::shared_ptr<Statement>>;
+    return *kept;
+}
+std::mutex& abandoned_lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+} // namespace
+
+SQLRETURN Statement::run_watched(const char* name, bool cancellable, const std::function<SQLRETURN()>& call) {
+    if (!cancel_switch_)
+        return call();
+    struct Outcome {
+        SQLRETURN rc = SQL_ERROR;
+        bool stalled = false;
+        std::chrono::seconds waited{};
+        std::exception_ptr error;
+    };
+    // Shared with the job: a call left behind may still write its outcome after the caller has gone.
+    auto outcome = std::make_shared<Outcome>();
+    prefetch_.start([outcome, call, cancellable, owner = cancel_switch_, handle = handle_.value()] {
+        try {
+            RunningCall running(owner, handle, cancellable);
+            outcome->rc = call();
+            outcome->stalled = running.stalled();
+            outcome->waited = running.running_for();
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+    });
+    await_job();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if (outcome->stalled && outcome->rc != SQL_SUCCESS && outcome->rc != SQL_SUCCESS_WITH_INFO &&
+        outcome->rc != SQL_NO_DATA)
+        throw CallStalled(name, outcome->waited);
+    return outcome->rc;
+}
+
+void Statement::await_job() {
+    if (!cancel_switch_) {
+        prefetch_.wait();
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    std::optional<Clock::time_point> cancel_seen;
+    while (!prefetch_.wait_for(std::chrono::milliseconds(100))) {
+        const Clock::time_point now = Clock::now();
+        if (cancel_switch_->requested() && !cancel_seen)
+            cancel_seen = now;
+        if (cancel_seen && now - *cancel_seen >= abandon_grace)
+            abandon(false, {});
+        const std::chrono::milliseconds limit = cancel_switch_->stall_limit();
+        if (limit.count() > 0 && now - started >= limit + abandon_grace)
+            abandon(true, std::chrono::duration_cast<std::chrono::seconds>(now - started));
+    }
+}
+
+void Statement::abandon(bool stalled, std::chrono::seconds waited) {
+    {
+        std::lock_guard guard(abandoned_lock());
+        abandoned_statements().push_back(shared_from_this());
+    }
+    connection_->mark_abandoned();
+    std::cerr << "tarvodbc: a driver call did not return after its cancellation; its connection is "
+                 "left open\n";
+    if (stalled)
+        throw CallStalled("a call to the driver", waited);
+    throw CallCancelled();
 }
 
 // Whatever the block in flight held is of no use once the caller stops fetching, and neither is the

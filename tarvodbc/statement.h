@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tarvodbc/bound_column.h"
+#include "tarvodbc/cancel_switch.h"
 #include "tarvodbc/column_description.h"
 #include "tarvodbc/guarded_buffers.h"
 #include "tarvodbc/prefetch_thread.h"
@@ -8,7 +9,9 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +31,12 @@ class Connection;
 // out, and the caller sees the blocks, their errors and the end of the result in the same order as
 // with one set. The driver is called by one thread at a time: the caller makes no ODBC call on the
 // statement while a block is in flight, and every operation that does waits for it first.
+//
+// A statement of a connection with a cancel switch runs its execute and every fetch on that thread
+// and waits for it in slices: a cancel request or the stall limit sends SQLCancel, and a driver that
+// still does not return a few seconds later is left behind with the statement and its connection,
+// which stay alive (and open) for the rest of the process; the caller gets CallCancelled or
+// CallStalled at once.
 class Statement : public std::enable_shared_from_this<Statement> {
 public:
     static constexpr std::uint64_t max_rows_per_block = 32766;
@@ -77,6 +86,11 @@ private:
     void start_prefetch(int set);
     void wait_for_prefetch() noexcept;
     void drop_prefetch() noexcept;
+    // The driver call on the statement's thread, waited for as the cancel switch allows.
+    SQLRETURN run_watched(const char* name, bool cancellable, const std::function<SQLRETURN()>& call);
+    void await_job();
+    [[noreturn]] void abandon(bool stalled, std::chrono::seconds waited);
+    bool fetch_cancellable() const;
 
     bool retired_ = false;
     std::shared_ptr<Connection> connection_;
@@ -119,6 +133,10 @@ private:
     // Written by the prefetch thread only, read once its job has been waited for.
     Prefetched prefetched_;
     bool prefetch_pending_ = false;
+    std::shared_ptr<CancelSwitch> cancel_switch_;
+    // SQLCancel during the fetches after the first one frees memory the SQLite3 driver still uses.
+    bool cancel_any_fetch_ = true;
+    std::uint64_t fetches_since_execute_ = 0;
     PrefetchThread prefetch_;
 };
 

@@ -9,9 +9,11 @@
 #include "utils1/base/platform.h"
 #include "utils1/crash/crash_reporting.h"
 #include "utils1/errors/error_text.h"
+#include "utils1/files/forced_exit.h"
 #include "utils1/json/json_settings.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -19,12 +21,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace export_esg {
@@ -32,6 +36,8 @@ namespace export_esg {
 namespace {
 
 std::atomic<bool> interrupted{false};
+// How long an interrupted run waits for the export thread before the process ends anyway.
+constexpr auto quit_wait = std::chrono::seconds(4);
 std::atomic<ExportEsg_Worker*> running_worker{nullptr};
 
 // Only sets atomic flags: the run stops at its next check and ends cleanly.
@@ -166,6 +172,33 @@ AppConfig load_configuration(const RunnerOptions& options) {
 int run_exports(const RunnerOptions& options, const AppConfig& config) {
     tarvodbc::start_environment();
     int status = 0;
+    // An interrupt cancels the run; a driver that does not return from its call must not keep the
+    // process from ending. The event files are whole either way.
+    std::atomic<bool> finished{false};
+    std::thread deadline([&finished] {
+        using Clock = std::chrono::steady_clock;
+        std::optional<Clock::time_point> interrupted_at;
+        while (!finished.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!interrupted.load())
+                continue;
+            if (!interrupted_at)
+                interrupted_at = Clock::now();
+            else if (Clock::now() - *interrupted_at >= quit_wait) {
+                std::cerr << "kavel_export_esg_run: interrupted, and the database call at work did not "
+                             "return; ending now\n";
+                utils::end_process_now(1);
+            }
+        }
+    });
+    struct JoinDeadline {
+        std::atomic<bool>& finished;
+        std::thread& thread;
+        ~JoinDeadline() {
+            finished.store(true);
+            thread.join();
+        }
+    } join_deadline{finished, deadline};
     {
         ExportEsg_Worker worker;
         QThread thread;
@@ -274,7 +307,12 @@ int run_schedule(const RunnerOptions& options, AppConfig config) {
 
         thread.quit();
         worker.request_cancel();
-        thread.wait();
+        // The cancel reaches the driver; one that does not return must not keep the schedule from
+        // ending (a service manager would wait for its stop timeout, then kill).
+        if (!thread.wait(QDeadlineTimer(std::chrono::duration_cast<std::chrono::milliseconds>(quit_wait).count()))) {
+            std::cerr << "kavel_export_esg_run: the database call at work did not return; ending now" << std::endl;
+            utils::end_process_now(0);
+        }
         std::cerr << "kavel_export_esg_run: schedule ended" << std::endl;
     }
     try {

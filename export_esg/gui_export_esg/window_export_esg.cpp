@@ -10,6 +10,7 @@
 #include "utils1/base/platform.h"
 #include "utils1/error_console/error_console.h"
 #include "utils1/errors/error_text.h"
+#include "utils1/files/forced_exit.h"
 #include "utils1/json/json_settings.h"
 #include "utils1/widgets/scrollbar_vertical_wheel.h"
 #include "utils1/widgets/show_window.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -35,6 +37,7 @@ namespace export_esg {
 namespace {
 
 constexpr int poll_interval_ms = 600;
+constexpr int quit_wait_ms = 4000;
 
 QString date_text(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -233,7 +236,10 @@ void Window_ExportEsg::stop_export_thread() {
         return;
     export_thread_->quit();
     worker_->request_cancel();
-    export_thread_->wait();
+    // The cancel reaches the driver; one that does not return (a server that stopped answering)
+    // must not keep the program from ending. The event files are whole either way.
+    if (!export_thread_->wait(QDeadlineTimer(quit_wait_ms)))
+        utils::end_process_now(0);
 }
 
 void Window_ExportEsg::closeEvent(QCloseEvent* event) {

@@ -4,7 +4,11 @@
 #include "tests/fault_driver/fault_common.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +62,13 @@ struct Stmt : Handle {
     SQLULEN* rows_fetched = nullptr;
     SQLUSMALLINT* row_status = nullptr;
     std::map<SQLUSMALLINT, Binding> bindings;
+    // "Block=": a call that waits as a server that stopped answering does. SQLCancel arrives from
+    // another thread and touches only these.
+    std::mutex block_lock;
+    std::condition_variable block_changed;
+    bool cancel_arrived = false;
+    bool blocking = false;
+    long long block_calls = 0;
     Desc ard, apd, ird, ipd;
 };
 
@@ -985,10 +996,44 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLPrepareW(SQLHSTMT handle, SQLWCHAR* text
     return chaos_rc(st->dbc->chaos, st->diag, rc);
 }
 
+namespace {
+
+// "Block=<entry point>" (from call "BlockFrom=N" of it on the handle, default the first): the call
+// waits while the file "BlockWhile=" exists, or without one for ever. "BlockMode=cancel" (the
+// default) ends the wait when SQLCancel arrives, with HY008 as drivers answer a cancelled call;
+// "BlockMode=ignore" waits on as a frozen server does. Returns true when the call was cancelled.
+bool block_if_asked(Stmt* st, const char* entry) {
+    if (st->settings.get("Block") != entry)
+        return false;
+    std::unique_lock guard(st->block_lock);
+    if (++st->block_calls < st->settings.get_int("BlockFrom", 1))
+        return false;
+    const std::string while_file = st->settings.get("BlockWhile");
+    const bool honours_cancel = st->settings.get("BlockMode", "cancel") == "cancel";
+    st->cancel_arrived = false;
+    st->blocking = true;
+    trace("%s blocks", entry);
+    for (;;) {
+        if (honours_cancel && st->cancel_arrived)
+            break;
+        if (!while_file.empty() && !std::filesystem::exists(while_file))
+            break;
+        st->block_changed.wait_for(guard, std::chrono::milliseconds(50));
+    }
+    st->blocking = false;
+    const bool cancelled = honours_cancel && st->cancel_arrived;
+    trace("%s %s", entry, cancelled ? "cancelled" : "resumes");
+    return cancelled;
+}
+
+} // namespace
+
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT handle) {
     STMT_OR_INVALID(handle);
     trace("SQLExecute");
     INJECT("SQLExecute");
+    if (block_if_asked(st, "SQLExecute"))
+        return fail(st, "HY008", "Operation canceled");
     return chaos_rc(st->dbc->chaos, st->diag, execute(st));
 }
 
@@ -1116,6 +1161,8 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT handle, SQLSMALLINT
     INJECT("SQLFetchScroll");
     if (orientation != SQL_FETCH_NEXT)
         return fail(st, "HY106", "Fetch type out of range");
+    if (block_if_asked(st, "SQLFetchScroll"))
+        return fail(st, "HY008", "Operation canceled");
     const SQLRETURN rc = fetch(st);
     trace("SQLFetchScroll(%d) -> %d", orientation, rc);
     return rc;
@@ -1137,7 +1184,10 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT handle, SQLUSMALLINT o
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLCancel(SQLHSTMT handle) {
     STMT_OR_INVALID(handle);
-    trace("SQLCancel");
+    std::lock_guard guard(st->block_lock);
+    trace(st->blocking ? "SQLCancel(in call)" : "SQLCancel(idle)");
+    st->cancel_arrived = true;
+    st->block_changed.notify_all();
     return SQL_SUCCESS;
 }
 

@@ -1,3 +1,4 @@
+#include "tarvodbc/cancel_switch.h"
 #include "tarvodbc/column_visitors.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/statement.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <iostream>
 #include <sstream>
 
 using namespace tarvodbc;
@@ -83,4 +87,73 @@ TEST_F(PostgresTypes, CountIsCopiedAsAnInteger) {
     EXPECT_EQ(count, 2);
     statement->reset();
     statement->retire();
+}
+
+namespace {
+
+// Runs a one-column query on a statement of the connection and returns its first value as text.
+std::string first_value(const std::shared_ptr<Connection>& connection, const std::string& query) {
+    auto statement = Statement::create(connection);
+    statement->prepare(query);
+    statement->execute();
+    const std::vector<ColumnDescription> described = statement->describe_columns();
+    auto column = make_bound_column(described.at(0));
+    statement->associate_column(1, column);
+    statement->bind(4096, 1);
+    std::string value;
+    if (statement->fetch()) {
+        std::ostringstream text;
+        std::string scratch;
+        ColumnVisitor_DumpToCSV_UTF8 dump(scratch, text, 17, 0);
+        column->visit(dump);
+        value = text.str();
+    }
+    statement->reset();
+    statement->retire();
+    return value;
+}
+
+} // namespace
+
+// A server process that stops answering (frozen with SIGSTOP) in the middle of a statement: neither
+// SQLCancel nor the driver's own limits reach it, so the call is left behind once the stall limit and
+// the grace after the cancel have passed; the caller gets CallStalled in bounded time, and a new
+// connection works once the server answers again.
+TEST(PostgresStall, AFrozenServerFailsTheCallInBoundedTimeAndANewConnectionWorks) {
+    if (!PostgresTestServer::available())
+        GTEST_SKIP() << "no PostgreSQL test server (tools/run-tests starts one)";
+    auto cancel_switch = std::make_shared<CancelSwitch>();
+    cancel_switch->set_stall_limit(std::chrono::seconds(2));
+    const CancelSwitchScope scope(cancel_switch);
+    auto connection = Connection::create();
+    connection->connect(PostgresTestServer::connection_string());
+    const pid_t backend = static_cast<pid_t>(std::stol(first_value(connection, "SELECT pg_backend_pid()")));
+    if (kill(backend, SIGSTOP) != 0)
+        GTEST_SKIP() << "cannot stop the server process " << backend << " (not root?)";
+    struct Resume {
+        pid_t pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    } resume{backend};
+
+    const auto started = std::chrono::steady_clock::now();
+    auto statement = Statement::create(connection);
+    statement->prepare("SELECT 1");
+    try {
+        statement->execute();
+        FAIL() << "a frozen server answered";
+    } catch (const CallStalled& stalled) {
+        EXPECT_GE(stalled.waited().count(), 2);
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    std::cerr << "frozen server: CallStalled after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms\n";
+    EXPECT_TRUE(connection->is_abandoned());
+
+    kill(backend, SIGCONT);
+    auto fresh = Connection::create();
+    fresh->connect(PostgresTestServer::connection_string());
+    EXPECT_EQ(first_value(fresh, "SELECT 42"), "42");
+    fresh->disconnect();
+    fresh->retire();
 }

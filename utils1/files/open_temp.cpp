@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace utils {
@@ -94,12 +96,44 @@ void remove_stale_temporaries(const std::filesystem::path& target, const std::st
     }
 }
 
+namespace {
+
+// Every temporary file a writer holds, for a process that must end before its writers do.
+struct ArmedTemporaries {
+    std::mutex lock;
+    std::set<std::filesystem::path> paths;
+};
+
+ArmedTemporaries& armed_temporaries() {
+    static auto* armed = new ArmedTemporaries;
+    return *armed;
+}
+
+void forget_armed(const std::filesystem::path& path) noexcept {
+    ArmedTemporaries& armed = armed_temporaries();
+    std::lock_guard guard(armed.lock);
+    armed.paths.erase(path);
+}
+
+} // namespace
+
+void remove_armed_temporaries() noexcept {
+    ArmedTemporaries& armed = armed_temporaries();
+    std::lock_guard guard(armed.lock);
+    for (const std::filesystem::path& path : armed.paths) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    armed.paths.clear();
+}
+
 OpenTemp_base::OpenTemp_base(std::filesystem::path target) : target_(std::move(target)) {}
 
 OpenTemp_base::~OpenTemp_base() {
     if (armed_) {
         std::error_code ignored;
         std::filesystem::remove(*armed_, ignored);
+        forget_armed(*armed_);
     }
 }
 
@@ -121,6 +155,11 @@ void OpenTemp_base::apply_access(FileAccess access) {
 }
 
 void OpenTemp_base::arm(std::filesystem::path temporary) {
+    {
+        ArmedTemporaries& armed = armed_temporaries();
+        std::lock_guard guard(armed.lock);
+        armed.paths.insert(temporary);
+    }
     temporary_ = temporary;
     armed_ = std::move(temporary);
 }
@@ -140,6 +179,7 @@ void OpenTemp_base::commit_impl(const std::filesystem::path* backup_root) {
     if (backup_root != nullptr && FileExistsSize(target_))
         auto_backup(*backup_root, target_);
     rename_same_folder(temporary_, target_);
+    forget_armed(*armed_);
     armed_.reset();
 }
 

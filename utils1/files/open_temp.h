@@ -22,6 +22,10 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target, co
 void remove_stale_temporaries(const std::filesystem::path& target, const std::string& prefix,
                               std::chrono::seconds max_age);
 
+// Deletes the temporary file of every writer not yet committed or destroyed: for a process that must
+// end at once while a writer is still at work on another thread.
+void remove_armed_temporaries() noexcept;
+
 // Writes a file that another program may read at any moment: everything goes into a temporary file
 // beside the target, and only commit() puts it in the target's place with one rename. A writer
 // destroyed before commit deletes its temporary file and leaves the target untouched.
