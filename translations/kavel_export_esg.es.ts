@@ -846,6 +846,12 @@ NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1;
         <translation>
 NOTA: SQLite no tiene la función LEN(), que usan las consultas de eventos. Agregue LoadExt=%1; a la cadena de conexión, o defina la base de datos con Archivo &gt; Definir base de datos de Todo/Reciente &gt; Archivo de base de datos SQLite.</translation>
     </message>
+    <message>
+        <source>
+The database %1 sent nothing for %2 seconds; the export was stopped.</source>
+        <translation>
+La base de datos %1 no envió nada durante %2 segundos; la exportación se detuvo.</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

@@ -846,6 +846,12 @@ NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1;
         <translation>
 REMARQUE : SQLite n’a pas la fonction LEN(), qu’utilisent les requêtes d’événements. Ajoutez LoadExt=%1; à la chaîne de connexion, ou définissez la base de données avec Fichier &gt; Définir la base de données Tout/Récent &gt; Fichier de base de données SQLite.</translation>
     </message>
+    <message>
+        <source>
+The database %1 sent nothing for %2 seconds; the export was stopped.</source>
+        <translation>
+La base de données %1 n’a rien envoyé pendant %2 secondes; l’exportation a été arrêtée.</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

@@ -846,6 +846,12 @@ NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1;
         <translation>
 OBSERVAÇÃO: o SQLite não tem a função LEN(), usada pelas consultas de eventos. Adicione LoadExt=%1; à string de conexão, ou defina o banco de dados em Arquivo &gt; Definir banco de dados de Tudo/Recente &gt; Arquivo de banco de dados SQLite.</translation>
     </message>
+    <message>
+        <source>
+The database %1 sent nothing for %2 seconds; the export was stopped.</source>
+        <translation>
+O banco de dados %1 não enviou nada por %2 segundos; a exportação foi interrompida.</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

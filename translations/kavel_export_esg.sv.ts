@@ -846,6 +846,12 @@ NOTE: SQLite has no LEN() function, which the event queries use. Add LoadExt=%1;
         <translation>
 OBS: SQLite saknar funktionen LEN(), som händelsefrågorna använder. Lägg till LoadExt=%1; i anslutningssträngen, eller ange databasen med Arkiv &gt; Ange databas för Alla/Senaste &gt; SQLite-databasfil.</translation>
     </message>
+    <message>
+        <source>
+The database %1 sent nothing for %2 seconds; the export was stopped.</source>
+        <translation>
+Databasen %1 skickade ingenting på %2 sekunder; exporten stoppades.</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

@@ -88,6 +88,7 @@ Window_ExportEsg::Window_ExportEsg()
     build_tray();
     connect(tray_availability_, &utils::TrayAvailability::notify_changed, this,
             &Window_ExportEsg::slotTrayAvailabilityChanged);
+    qApp->installEventFilter(this);
     connect_menu_actions();
     form_->menuAdvanced->addSeparator();
     language_menu_ = add_language_menu(*form_->menuAdvanced, this);
@@ -242,7 +243,20 @@ void Window_ExportEsg::stop_export_thread() {
         utils::end_process_now(0);
 }
 
+bool Window_ExportEsg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        application_quitting_ = true;
+        // A quit that another window refuses leaves the loop running: closing hides again after it.
+        QTimer::singleShot(0, this, [this] { application_quitting_ = false; });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void Window_ExportEsg::closeEvent(QCloseEvent* event) {
+    if (application_quitting_) {
+        event->accept();
+        return;
+    }
     event->ignore();
     if (tray_availability_->available()) {
         hide();

@@ -116,6 +116,9 @@ protected:
     // Closing only hides: the program keeps its files current from the tray. Without a tray it
     // minimises, so that the window stays reachable.
     void closeEvent(QCloseEvent* event) override;
+    // Sees the application's quit request, which first asks every window to close: then this one
+    // agrees, or the request would be refused while it is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connect_form();
@@ -145,6 +148,7 @@ private:
     bool busy_ = false;
     bool reloading_ = false;
     bool first_load_ = true;
+    bool application_quitting_ = false;
     AppConfig settings_;
     UpdateSchedule* schedule_;
     QTimer progress_timer_;

@@ -2,6 +2,7 @@
 #include "tests/gui/shared_settings.h"
 
 #include "tests/support/child_process.h"
+#include "tests/support/odbc_test_registration.h"
 
 #include "app/main_resources.h"
 #include "app/single_instance.h"
@@ -29,7 +30,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <filesystem>
 
 #include <sys/wait.h>
@@ -120,6 +123,62 @@ TEST_F(StartupTest, ASecondStartShowsTheWindowOfTheFirst) {
         << read_file(logs / "second.log");
     EXPECT_EQ(wait_for(second), 0) << read_file(logs / "second.log");
     resources->shutdown();
+}
+
+// The session ends (SIGTERM) while the start-up export waits in a driver call that ignores SQLCancel,
+// as on a server that stopped answering: the program still ends within seconds, with status 0.
+TEST_F(StartupTest, SigtermEndsTheProgramWhileADriverCallNeverReturns) {
+    TempFolder work;
+    const fs::path trace = work / "trace.txt";
+    const fs::path frozen = work / "frozen";
+    std::ofstream(frozen) << "frozen\n";
+    fs::create_directories(work / "out");
+    const std::string connection_string = fault_connection_string(
+        "Cols=3;Rows=5;Block=SQLExecute;BlockMode=ignore;BlockWhile=" + frozen.string() + ";");
+    write_file(utils::json::config_path(),
+               R"({"Tasks": [{"primary": {"odbc_string": ")" + connection_string +
+                   R"(", "server": "", "username": "", "password": "", "database": ""}, "archive": )"
+                   R"({"odbc_string": "", "server": "", "username": "", "password": "", "database": ""}, )"
+                   R"("Output Folder": ")" +
+                   (work / "out").string() + R"(", "Start Date": "2000-01-01"}]})");
+    setenv("KAVEL_FAULT_TRACE", trace.c_str(), 1);
+    // The status is the point: the font library's own leak must not set it.
+    const std::string sanitizer_options = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const pid_t pid = start_program(test_paths::program, {}, work / "program.log");
+    setenv("ASAN_OPTIONS", sanitizer_options.c_str(), 1);
+    unsetenv("KAVEL_FAULT_TRACE");
+    // The start-up export begins after 30 seconds.
+    const bool blocked = QTest::qWaitFor(
+        [&] { return read_file(trace).find("SQLExecute blocks") != std::string::npos; }, 90000);
+    if (!blocked)
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(blocked) << read_file(work / "program.log");
+    const auto asked = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    int status = -1000;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            int raw = 0;
+            if (waitpid(pid, &raw, WNOHANG) != pid)
+                return false;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+            return true;
+        },
+        30000);
+    fs::remove(frozen);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        wait_for(pid);
+    }
+    ASSERT_TRUE(ended) << read_file(work / "program.log");
+    std::cerr << "program ended "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked)
+                     .count()
+              << " ms after SIGTERM\n";
+    EXPECT_EQ(status, 0) << read_file(work / "program.log");
+    for (const std::string& name : names_in(work / "out"))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST(ShowArgument, OnlyAnExactFirstShowCounts) {
