@@ -96,6 +96,13 @@ std::uint64_t buffer_limit(const AppConfig& snapshot) {
     return static_cast<std::uint64_t>(snapshot.max_buffer_size.value_or(10.0) * 1048576.0);
 }
 
+// Lets a statement that the run drops early (an error, a cancel) finish or leave behind the block it
+// fetches in the background, so that dropping it cannot wait for a server that stopped answering.
+struct SettleOnExit {
+    tarvodbc::Statement& statement;
+    ~SettleOnExit() { statement.settle(); }
+};
+
 // The check query's texts and first two rows: what must stay the same for a run to be skipped.
 std::string check_fingerprint(ExportEsg_Worker& worker, tarvodbc::Connection& connection,
                               const ExportConfig& config, const AppConfig& snapshot) {
@@ -106,6 +113,7 @@ std::string check_fingerprint(ExportEsg_Worker& worker, tarvodbc::Connection& co
     check_cancel(worker);
     associate_all(*statement);
     statement->bind(buffer_limit(snapshot), 2);
+    const SettleOnExit settle{*statement};
     if (statement->fetch() && statement->rows_fetched() >= 2) {
         check_cancel(worker);
         std::ostringstream rows;
@@ -145,6 +153,7 @@ bool export_into(ExportEsg_Worker& worker, ProgressFile& progress, tarvodbc::Con
     writer.write_header(statement->describe_columns());
     associate_all(*statement);
     statement->bind(buffer_limit(snapshot), snapshot.max_rows_per_fetch, snapshot.fetch_buffer_sets);
+    const SettleOnExit settle{*statement};
     std::uint64_t total = 0;
     while (statement->fetch()) {
         check_cancel(worker);

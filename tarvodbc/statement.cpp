@@ -506,6 +506,16 @@ void Statement::await_job() {
     }
 }
 
+void Statement::settle() noexcept {
+    if (!cancel_switch_ || !prefetch_pending_)
+        return;
+    try {
+        await_job();
+    } catch (...) {
+        // Left behind: the caller's error is the news.
+    }
+}
+
 void Statement::abandon(bool stalled, std::chrono::seconds waited) {
     {
         std::lock_guard guard(abandoned_lock());
@@ -592,6 +602,9 @@ void Statement::close() {
 }
 
 void Statement::reset() {
+    // A block still in flight on a server that stopped answering would hold the reset for ever.
+    if (cancel_switch_ && prefetch_pending_)
+        await_job();
     reset_params();
     unbind();
     close();

@@ -61,6 +61,11 @@ public:
     std::uint64_t rows_per_block() const;
     int buffer_sets() const;
 
+    // For an owner about to drop the statement early (an error, a cancel): waits for a block still in
+    // flight within the limits of the cancel switch, and leaves a call that does not return behind
+    // with the statement, instead of blocking in the destructor. Never throws.
+    void settle() noexcept;
+
     void reset_params();
     void unbind();
     void close();

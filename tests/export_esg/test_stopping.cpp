@@ -122,12 +122,20 @@ TEST_F(StoppingTest, ACancelReachesABlockedCallOrLeavesItBehind) {
 // database and the time waited; the worker then serves the next request, which succeeds once the
 // server answers again.
 TEST_F(StoppingTest, ASilentServerFailsTheExportInBoundedTimeAndTheNextOneRuns) {
-    for (const char* mode : {"cancel", "ignore"}) {
-        SCOPED_TRACE(mode);
+    struct Case {
+        const char* mode;
+        // The second block: fetched in the background while the first is read, and still in flight
+        // when the statement is reset.
+        const char* from;
+    };
+    for (const Case& c : {Case{"cancel", "1"}, Case{"ignore", "1"}, Case{"ignore", "2"}}) {
+        const std::string mode = c.mode;
+        SCOPED_TRACE(mode + " from fetch " + c.from);
         fs::remove(trace_);
         std::ofstream(freeze_) << "frozen\n";
         ExportEsg_Worker worker;
-        const std::string connection_string = fault_connection_string(keywords("SQLFetchScroll", mode));
+        const std::string connection_string =
+            fault_connection_string(keywords("SQLFetchScroll", mode) + "BlockFrom=" + c.from + ";");
         auto run = std::async(std::launch::async,
                               [&] { worker.do_export(VeryRecent, snapshot_with(connection_string, 1)); });
         const bool ended = run.wait_for(30s) == std::future_status::ready;
@@ -136,14 +144,21 @@ TEST_F(StoppingTest, ASilentServerFailsTheExportInBoundedTimeAndTheNextOneRuns) 
         run.wait();
         ASSERT_TRUE(ended) << "the stalled export did not end";
         const std::string errors = worker.errors_text().toStdString();
-        EXPECT_NE(errors.find("The database ODBC: Driver={KavelFault}; Cols=3;"), std::string::npos) << errors;
-        EXPECT_NE(errors.find("sent nothing for "), std::string::npos) << errors;
         EXPECT_EQ(errors.find("CANCELLED"), std::string::npos) << errors;
+        if (std::string(c.from) == "1") {
+            EXPECT_NE(errors.find("The database ODBC: Driver={KavelFault}; Cols=3;"), std::string::npos) << errors;
+            EXPECT_NE(errors.find("sent nothing for "), std::string::npos) << errors;
+        } else {
+            // The first block already failed the export (these are not event columns); the block
+            // behind it, stalled, must not hold the statement's end.
+            EXPECT_NE(errors.find("Expected Tensor columns"), std::string::npos) << errors;
+            EXPECT_TRUE(traced("SQLFetchScroll blocks")) << read_file(trace_);
+        }
         EXPECT_TRUE(traced("SQLCancel(in call)")) << read_file(trace_);
 
         // The server answers again: the next request runs on a new connection and gets past the fetch.
         fs::remove(freeze_);
-        if (std::string(mode) == "ignore")
+        if (mode == "ignore")
             EXPECT_TRUE(wait_until([&] { return traced("SQLFetchScroll resumes"); }, 10s));
         worker.clear_errors();
         fs::remove(trace_);
