@@ -215,7 +215,8 @@ public:
         // worker's cancel request and stall limit.
         const std::int64_t stall_seconds =
             snapshot_.stall_limit_seconds.value_or(AppConfig::default_stall_limit_seconds);
-        worker_.cancel_switch()->set_stall_limit(std::chrono::seconds(std::max<std::int64_t>(stall_seconds, 0)));
+        worker_.cancel_switch()->set_stall_limit(
+            std::chrono::seconds(std::max<std::int64_t>(stall_seconds, 0)));
         const tarvodbc::CancelSwitchScope scope(worker_.cancel_switch());
         if (const QString problem = task_setup_problem(task_); !problem.isEmpty())
             user_error(
@@ -393,7 +394,8 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
             record_trigger_error(
                 task, kind,
                 title + QCoreApplication::translate(
-                            "export_esg", "\nThe database %1 sent nothing for %2 seconds; the export was stopped.")
+                            "export_esg",
+                            "\nThe database %1 sent nothing for %2 seconds; the export was stopped.")
                             .arg(get_config_for_trigger(task, kind).display_label())
                             .arg(stalled.waited().count()),
                 QCoreApplication::translate("export_esg", "Error"));
@@ -405,9 +407,9 @@ void ExportEsg_Worker::do_export(int kind, const AppConfig& snapshot) {
                                      QCoreApplication::translate("export_esg", "Update CANCELLED"),
                                      QCoreApplication::translate("export_esg", "Cancelled"));
             else
-            record_trigger_error(task, kind,
-                                 title + export_error_detail(std::current_exception(), task, kind),
-                                 QCoreApplication::translate("export_esg", "Error"));
+                record_trigger_error(task, kind,
+                                     title + export_error_detail(std::current_exception(), task, kind),
+                                     QCoreApplication::translate("export_esg", "Error"));
         }
         try {
             write_current_errors(*this, task);

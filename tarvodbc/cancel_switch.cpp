@@ -41,7 +41,9 @@ public:
     std::list<RunningCall::Entry> calls;
 
 private:
-    CallWatcher() { std::thread([this] { run(); }).detach(); }
+    CallWatcher() {
+        std::thread([this] { run(); }).detach();
+    }
 
     // A cancel that reached the driver just before the call began does nothing, so it is sent again
     // while the call runs.
@@ -58,7 +60,8 @@ private:
                 if (!call.stalled && limit.count() > 0 && now - call.started >= limit)
                     call.stalled = true;
                 const bool wanted = call.owner->requested() || call.stalled;
-                if (wanted && call.cancellable && (!call.cancel_sent || now - call.last_cancel >= resend_interval)) {
+                if (wanted && call.cancellable &&
+                    (!call.cancel_sent || now - call.last_cancel >= resend_interval)) {
                     call.cancelling = true;
                     to_cancel.push_back(&call);
                 }

@@ -29,7 +29,9 @@ public:
 
     // Zero: no limit.
     void set_stall_limit(std::chrono::milliseconds limit) { stall_limit_ms_.store(limit.count()); }
-    std::chrono::milliseconds stall_limit() const { return std::chrono::milliseconds(stall_limit_ms_.load()); }
+    std::chrono::milliseconds stall_limit() const {
+        return std::chrono::milliseconds(stall_limit_ms_.load());
+    }
 
 private:
     std::atomic<bool> requested_{false};

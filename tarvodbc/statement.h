@@ -8,8 +8,8 @@
 
 #include <sql.h>
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>

@@ -309,8 +309,10 @@ int run_schedule(const RunnerOptions& options, AppConfig config) {
         worker.request_cancel();
         // The cancel reaches the driver; one that does not return must not keep the schedule from
         // ending (a service manager would wait for its stop timeout, then kill).
-        if (!thread.wait(QDeadlineTimer(std::chrono::duration_cast<std::chrono::milliseconds>(quit_wait).count()))) {
-            std::cerr << "kavel_export_esg_run: the database call at work did not return; ending now" << std::endl;
+        if (!thread.wait(
+                QDeadlineTimer(std::chrono::duration_cast<std::chrono::milliseconds>(quit_wait).count()))) {
+            std::cerr << "kavel_export_esg_run: the database call at work did not return; ending now"
+                      << std::endl;
             utils::end_process_now(0);
         }
         std::cerr << "kavel_export_esg_run: schedule ended" << std::endl;

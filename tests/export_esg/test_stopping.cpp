@@ -48,7 +48,8 @@ protected:
         return "Cols=3;Rows=5;Block=" + call + ";BlockMode=" + mode + ";BlockWhile=" + freeze_.string() + ";";
     }
 
-    AppConfig snapshot_with(const std::string& connection_string, std::optional<std::int64_t> stall = {}) const {
+    AppConfig snapshot_with(const std::string& connection_string,
+                            std::optional<std::int64_t> stall = {}) const {
         Task task;
         task.primary.odbc_string = connection_string;
         task.output_folder = output_;
@@ -63,11 +64,12 @@ protected:
     bool traced(const std::string& text) const { return read_file(trace_).find(text) != std::string::npos; }
 
     void write_config(const fs::path& file, const std::string& connection_string) const {
-        std::ofstream(file) << R"({"Tasks": [{"primary": {"odbc_string": ")" << connection_string
-                            << R"(", "server": "", "username": "", "password": "", "database": ""},)"
-                            << R"("archive": {"odbc_string": "", "server": "", "username": "", "password": "",)"
-                            << R"( "database": ""}, "Output Folder": ")" << output_.string()
-                            << R"(", "Start Date": "2000-01-01"}]})";
+        std::ofstream(file)
+            << R"({"Tasks": [{"primary": {"odbc_string": ")" << connection_string
+            << R"(", "server": "", "username": "", "password": "", "database": ""},)"
+            << R"("archive": {"odbc_string": "", "server": "", "username": "", "password": "",)"
+            << R"( "database": ""}, "Output Folder": ")" << output_.string()
+            << R"(", "Start Date": "2000-01-01"}]})";
     }
 
     TempFolder folder_;
@@ -94,11 +96,14 @@ TEST_F(StoppingTest, ACancelReachesABlockedCallOrLeavesItBehind) {
         ExportEsg_Worker worker;
         const AppConfig snapshot = snapshot_with(fault_connection_string(keywords(c.call, c.mode)));
         auto run = std::async(std::launch::async, [&] { worker.do_export(VeryRecent, snapshot); });
-        ASSERT_TRUE(wait_until([&] { return traced(std::string(c.call) + " blocks"); }, 30s)) << read_file(trace_);
+        ASSERT_TRUE(wait_until([&] { return traced(std::string(c.call) + " blocks"); }, 30s))
+            << read_file(trace_);
         worker.request_cancel();
         const bool ended = run.wait_for(20s) == std::future_status::ready;
-        if (!ended)
-            { std::cerr << read_file(trace_); fs::remove(freeze_); } // lets the call go, so that the test fails instead of hanging
+        if (!ended) {
+            std::cerr << read_file(trace_);
+            fs::remove(freeze_);
+        } // lets the call go, so that the test fails instead of hanging
         run.wait();
         ASSERT_TRUE(ended) << "the export did not end after the cancel";
         EXPECT_NE(worker.errors_text().indexOf(QStringLiteral("Update CANCELLED")), -1)
@@ -146,7 +151,8 @@ TEST_F(StoppingTest, ASilentServerFailsTheExportInBoundedTimeAndTheNextOneRuns) 
         const std::string errors = worker.errors_text().toStdString();
         EXPECT_EQ(errors.find("CANCELLED"), std::string::npos) << errors;
         if (std::string(c.from) == "1") {
-            EXPECT_NE(errors.find("The database ODBC: Driver={KavelFault}; Cols=3;"), std::string::npos) << errors;
+            EXPECT_NE(errors.find("The database ODBC: Driver={KavelFault}; Cols=3;"), std::string::npos)
+                << errors;
             EXPECT_NE(errors.find("sent nothing for "), std::string::npos) << errors;
         } else {
             // The first block already failed the export (these are not event columns); the block
@@ -193,8 +199,10 @@ TEST_F(StoppingTest, TheRunnerEndsSoonAfterSigtermWhateverTheDriverDoes) {
         fs::remove(log);
         const pid_t pid = c.schedule ? start_program(test_paths::schedule_runner,
                                                      {"100", "--schedule", "--config", config.string()}, log)
-                                     : start_program(test_paths::export_runner, {"--config", config.string(), "VeryRecent"}, log);
-        ASSERT_TRUE(wait_until([&] { return traced(std::string(c.call) + " blocks"); }, 60s)) << read_file(log);
+                                     : start_program(test_paths::export_runner,
+                                                     {"--config", config.string(), "VeryRecent"}, log);
+        ASSERT_TRUE(wait_until([&] { return traced(std::string(c.call) + " blocks"); }, 60s))
+            << read_file(log);
         const auto asked = std::chrono::steady_clock::now();
         kill(pid, SIGTERM);
         int status = -1000;
@@ -212,8 +220,10 @@ TEST_F(StoppingTest, TheRunnerEndsSoonAfterSigtermWhateverTheDriverDoes) {
             wait_for(pid);
         }
         ASSERT_TRUE(ended) << read_file(log);
-        std::cerr << c.name << ": ended " 
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count()
+        std::cerr << c.name << ": ended "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                           asked)
+                         .count()
                   << " ms after SIGTERM\n";
         EXPECT_EQ(status, c.status) << read_file(log);
         for (const std::string& name : names_in(output_))

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <filesystem>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>

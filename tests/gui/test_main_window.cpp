@@ -8,9 +8,9 @@
 #include "tests/support/test_files.h"
 #include "ui_window_export_esg.h"
 #include "utils1/json/json_settings.h"
-#include "utils1/widgets/tray_availability.h"
 #include "utils1/timers/long_interval_timer.h"
 #include "utils1/widgets/scrollbar_vertical_wheel.h"
+#include "utils1/widgets/tray_availability.h"
 
 #include <QAction>
 #include <QCheckBox>

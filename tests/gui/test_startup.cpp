@@ -32,8 +32,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/wait.h>
 #include <vector>
@@ -101,7 +101,8 @@ TEST_F(StartupTest, TheWindowShowsWhenThereIsNoTaskOrNoTray) {
             write_file(utils::json::config_path(), one_task_config);
         utils::TrayAvailability::override_for_tests(c.tray);
         auto resources = start({});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return resources->window()->isVisible() == c.shown; }, 2000)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return resources->window()->isVisible() == c.shown; }, 2000))
+            << c.name;
         QTest::qWait(50);
         EXPECT_EQ(resources->window()->isVisible(), c.shown) << c.name;
         resources->shutdown();
@@ -173,7 +174,8 @@ TEST_F(StartupTest, SigtermEndsTheProgramWhileADriverCallNeverReturns) {
     }
     ASSERT_TRUE(ended) << read_file(work / "program.log");
     std::cerr << "program ended "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked)
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       asked)
                      .count()
               << " ms after SIGTERM\n";
     EXPECT_EQ(status, 0) << read_file(work / "program.log");

@@ -24,10 +24,9 @@ QList<TrayAvailability*>& instances() {
 } // namespace
 
 TrayAvailability::TrayAvailability(QObject* parent)
-    : QObject(parent),
-      watcher_(new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                       QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange,
-                                       this)),
+    : QObject(parent), watcher_(new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                        QDBusConnection::sessionBus(),
+                                                        QDBusServiceWatcher::WatchForOwnerChange, this)),
       poll_(new QTimer(this)), last_(available()) {
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayAvailability::slotRecheck);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
