@@ -37,16 +37,6 @@ namespace {
 constexpr const char* encrypt_names[] = {"strict", "yes", "no"};
 constexpr const char* trust_names[] = {"no", "yes"};
 
-std::string braced(const std::string& value) {
-    std::string text = "{";
-    for (const char c : value) {
-        text += c;
-        if (c == '}')
-            text += '}';
-    }
-    return text + "}";
-}
-
 bool is_password_keyword(const std::string& keyword) {
     return tarvodbc::same_keyword(keyword, "PWD") || tarvodbc::same_keyword(keyword, "PASSWORD");
 }
@@ -66,7 +56,7 @@ std::string odbc_value(const std::string& value) {
         value.find(';') != std::string::npos || (!value.empty() && value.front() == '{') ||
         (!value.empty() &&
          (value.front() == ' ' || value.back() == ' ' || value.front() == '\t' || value.back() == '\t'));
-    return needs_braces ? braced(value) : value;
+    return needs_braces ? tarvodbc::braced_value(value) : value;
 }
 
 DbConfig::DbConfig(const DbConfig& other)
@@ -167,7 +157,7 @@ std::vector<ConnCandidate> DbConfig::conn_str() const {
         body += trust_server_certificate == TrustMode::No ? "Trust Server Certificate=false; "
                                                           : "Trust Server Certificate=true; ";
         if (specify_driver)
-            return {{"Driver=" + braced(specify_driver_string) + "; " + body, std::nullopt}};
+            return {{"Driver=" + tarvodbc::braced_value(specify_driver_string) + "; " + body, std::nullopt}};
         std::vector<ConnCandidate> candidates;
         for (const KnownDriver& driver : known_sql_server_drivers) {
             if (enforce_minimum_driver_version && driver.version < minimum_driver_version)

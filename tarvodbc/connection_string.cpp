@@ -81,8 +81,10 @@ std::string compose_connection_string(const std::vector<ConnectionAttribute>& pa
 std::string connection_string_value(const std::string& value) {
     const bool needs_braces = value.find_first_of(";{}") != std::string::npos ||
                               (!value.empty() && (is_blank(value.front()) || is_blank(value.back())));
-    if (!needs_braces)
-        return value;
+    return needs_braces ? braced_value(value) : value;
+}
+
+std::string braced_value(const std::string& value) {
     std::string braced = "{";
     for (const char c : value) {
         braced += c;

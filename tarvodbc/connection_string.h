@@ -19,6 +19,9 @@ std::vector<ConnectionAttribute> parse_connection_string(const std::string& text
 // The pairs joined again, each value braced where it needs to be, each pair ended by ";".
 std::string compose_connection_string(const std::vector<ConnectionAttribute>& pairs);
 
+// The value in braces, "}" doubled: whole whatever it holds.
+std::string braced_value(const std::string& value);
+
 // A value as a connection string can carry it: braced, with "}" doubled, when it holds a ";" or a
 // brace or has blanks at either end; otherwise unchanged.
 std::string connection_string_value(const std::string& value);

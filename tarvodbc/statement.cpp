@@ -340,12 +340,7 @@ bool Statement::fetch() {
     if (cancel_switch_) {
         // One set: the block is fetched on the statement's thread only so that the wait can end.
         start_prefetch(next_set_);
-        await_job();
-        prefetch_pending_ = false;
-        const Prefetched block = std::exchange(prefetched_, {});
-        if (block.error)
-            std::rethrow_exception(block.error);
-        return block.fetched;
+        return take_block().fetched;
     }
     std::uint32_t rows = 0;
     return fetch_block(next_set_, rows);
@@ -402,12 +397,8 @@ bool Statement::fetch_block(int set, std::uint32_t& rows) {
 bool Statement::fetch_overlapped() {
     if (!prefetch_pending_)
         start_prefetch(next_set_);
-    await_job();
-    prefetch_pending_ = false;
-    const Prefetched block = std::exchange(prefetched_, {});
     // A failed block leaves the next set as it was: fetching again goes into the same set.
-    if (block.error)
-        std::rethrow_exception(block.error);
+    const Prefetched block = take_block();
     readable_rows_ = block.rows;
     if (!block.fetched)
         return false;
@@ -416,6 +407,16 @@ bool Statement::fetch_overlapped() {
     next_set_ = 1 - next_set_;
     start_prefetch(next_set_);
     return true;
+}
+
+// The block of the job in flight, once it has come; its error is thrown.
+Statement::Prefetched Statement::take_block() {
+    await_job();
+    prefetch_pending_ = false;
+    Prefetched block = std::exchange(prefetched_, {});
+    if (block.error)
+        std::rethrow_exception(block.error);
+    return block;
 }
 
 void Statement::start_prefetch(int set) {

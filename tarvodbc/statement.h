@@ -137,6 +137,7 @@ private:
     };
     // Written by the prefetch thread only, read once its job has been waited for.
     Prefetched prefetched_;
+    Prefetched take_block();
     bool prefetch_pending_ = false;
     std::shared_ptr<CancelSwitch> cancel_switch_;
     // SQLCancel during the fetches after the first one frees memory the SQLite3 driver still uses.

@@ -205,27 +205,18 @@ TEST_F(StoppingTest, TheRunnerEndsSoonAfterSigtermWhateverTheDriverDoes) {
             << read_file(log);
         const auto asked = std::chrono::steady_clock::now();
         kill(pid, SIGTERM);
-        int status = -1000;
-        const bool ended = wait_until(
-            [&] {
-                int raw = 0;
-                if (waitpid(pid, &raw, WNOHANG) != pid)
-                    return false;
-                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
-                return true;
-            },
-            30s, 20ms);
-        if (!ended) {
+        const std::optional<int> status = exit_status_within(pid, 30s);
+        if (!status) {
             kill(pid, SIGKILL);
             wait_for(pid);
         }
-        ASSERT_TRUE(ended) << read_file(log);
+        ASSERT_TRUE(status.has_value()) << read_file(log);
         std::cerr << c.name << ": ended "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                            asked)
                          .count()
                   << " ms after SIGTERM\n";
-        EXPECT_EQ(status, c.status) << read_file(log);
+        EXPECT_EQ(*status, c.status) << read_file(log);
         for (const std::string& name : names_in(output_))
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }

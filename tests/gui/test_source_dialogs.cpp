@@ -490,6 +490,30 @@ std::map<std::string, std::string> keywords_of(const std::string& connection_str
     return pairs;
 }
 
+// Fills the data-source chooser as a user does for the PostgreSQL test server: the driver, the login
+// in its own fields, the rest as keywords; then OK.
+std::function<int(QDialog&)> postgres_chooser_answer(const std::map<std::string, std::string>& pairs,
+                                                     const std::string& user, const std::string& password) {
+    return [pairs, user, password](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("radioDriver"))->setChecked(true);
+        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("comboDriver"));
+        drivers->setCurrentIndex(drivers->findText(QString::fromUtf8(postgres_driver_name)));
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineUser"))->setText(QString::fromStdString(user));
+        dialog.findChild<QLineEdit*>(QStringLiteral("linePassword"))
+            ->setText(QString::fromStdString(password));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableKeywords"));
+        auto* add = dialog.findChild<QPushButton*>(QStringLiteral("buttonAddKeyword"));
+        for (const char* keyword : {"Server", "Port", "Database"}) {
+            add->click();
+            const int row = table->rowCount() - 1;
+            table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(keyword)));
+            table->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(pairs.at(keyword))));
+        }
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
+    };
+}
+
 TEST_F(SourceDialogsTest, PostgresqlWithAPasswordThroughBothOdbcWays) {
     if (!PostgresTestServer::available())
         GTEST_SKIP() << "no PostgreSQL test server (tools/run-tests starts one)";
@@ -518,25 +542,7 @@ TEST_F(SourceDialogsTest, PostgresqlWithAPasswordThroughBothOdbcWays) {
 
     // The data-source chooser: a driver, the login in its own fields, the rest as keywords.
     prompts_.boxes.clear();
-    prompts_.dialog_answers.push_back([&pairs](QDialog& dialog) {
-        dialog.findChild<QRadioButton*>(QStringLiteral("radioDriver"))->setChecked(true);
-        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("comboDriver"));
-        drivers->setCurrentIndex(drivers->findText(QString::fromUtf8(postgres_driver_name)));
-        dialog.findChild<QLineEdit*>(QStringLiteral("lineUser"))
-            ->setText(QString::fromStdString(pairs.at("Uid")));
-        dialog.findChild<QLineEdit*>(QStringLiteral("linePassword"))
-            ->setText(QString::fromStdString(pairs.at("Pwd")));
-        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableKeywords"));
-        auto* add = dialog.findChild<QPushButton*>(QStringLiteral("buttonAddKeyword"));
-        for (const char* keyword : {"Server", "Port", "Database"}) {
-            add->click();
-            const int row = table->rowCount() - 1;
-            table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(keyword)));
-            table->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(pairs.at(keyword))));
-        }
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        return dialog.result();
-    });
+    prompts_.dialog_answers.push_back(postgres_chooser_answer(pairs, pairs.at("Uid"), pairs.at("Pwd")));
     window_->slotSetPrimaryODBC();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, success);
@@ -572,23 +578,7 @@ TEST_F(SourceDialogsTest, PostgresqlPasswordWithBracesThroughTheChooser) {
         "GRANT SELECT ON source TO kavel_brace;");
     const std::map<std::string, std::string> pairs = keywords_of(PostgresTestServer::connection_string());
     open_window(one_task_config(source_json(""), source_json("")));
-    prompts_.dialog_answers.push_back([&pairs](QDialog& dialog) {
-        dialog.findChild<QRadioButton*>(QStringLiteral("radioDriver"))->setChecked(true);
-        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("comboDriver"));
-        drivers->setCurrentIndex(drivers->findText(QString::fromUtf8(postgres_driver_name)));
-        dialog.findChild<QLineEdit*>(QStringLiteral("lineUser"))->setText(QStringLiteral("kavel_brace"));
-        dialog.findChild<QLineEdit*>(QStringLiteral("linePassword"))->setText(QStringLiteral("pa}ss;w"));
-        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableKeywords"));
-        auto* add = dialog.findChild<QPushButton*>(QStringLiteral("buttonAddKeyword"));
-        for (const char* keyword : {"Server", "Port", "Database"}) {
-            add->click();
-            const int row = table->rowCount() - 1;
-            table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(keyword)));
-            table->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(pairs.at(keyword))));
-        }
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        return dialog.result();
-    });
+    prompts_.dialog_answers.push_back(postgres_chooser_answer(pairs, "kavel_brace", "pa}ss;w"));
     window_->slotSetPrimaryODBC();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text,

@@ -157,28 +157,19 @@ TEST_F(StartupTest, SigtermEndsTheProgramWhileADriverCallNeverReturns) {
     ASSERT_TRUE(blocked) << read_file(work / "program.log");
     const auto asked = std::chrono::steady_clock::now();
     kill(pid, SIGTERM);
-    int status = -1000;
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            int raw = 0;
-            if (waitpid(pid, &raw, WNOHANG) != pid)
-                return false;
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
-            return true;
-        },
-        30000);
+    const std::optional<int> status = exit_status_within(pid, std::chrono::seconds(30));
     fs::remove(frozen);
-    if (!ended) {
+    if (!status) {
         kill(pid, SIGKILL);
         wait_for(pid);
     }
-    ASSERT_TRUE(ended) << read_file(work / "program.log");
+    ASSERT_TRUE(status.has_value()) << read_file(work / "program.log");
     std::cerr << "program ended "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                        asked)
                      .count()
               << " ms after SIGTERM\n";
-    EXPECT_EQ(status, 0) << read_file(work / "program.log");
+    EXPECT_EQ(*status, 0) << read_file(work / "program.log");
     for (const std::string& name : names_in(work / "out"))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }

@@ -72,3 +72,17 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
     }
     return condition();
 }
+
+std::optional<int> exit_status_within(pid_t pid, std::chrono::milliseconds limit) {
+    std::optional<int> status;
+    wait_until(
+        [&] {
+            int raw = 0;
+            if (waitpid(pid, &raw, WNOHANG) != pid)
+                return false;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+            return true;
+        },
+        limit, std::chrono::milliseconds(20));
+    return status;
+}
