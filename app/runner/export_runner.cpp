@@ -168,6 +168,15 @@ AppConfig load_configuration(const RunnerOptions& options) {
     return config;
 }
 
+// Serves the kind on the worker's thread and waits for it in short sleeps: the thread must stay where
+// an interrupt's handler can run (a blocking queued call waits where a signal that is delivered late,
+// as sanitizers deliver them, never arrives).
+void run_on_worker_thread(ExportEsg_Worker& worker, ExportKind kind) {
+    QMetaObject::invokeMethod(&worker, &ExportEsg_Worker::slotTrigger, Qt::QueuedConnection);
+    while (worker.is_pending(kind))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 // Runs the kinds one after the other on a worker thread; the exit status of the whole run.
 int run_exports(const RunnerOptions& options, const AppConfig& config) {
     tarvodbc::start_environment();
@@ -216,7 +225,7 @@ int run_exports(const RunnerOptions& options, const AppConfig& config) {
                 break;
             }
             worker.request(kind, snapshot, options.single_task);
-            QMetaObject::invokeMethod(&worker, &ExportEsg_Worker::slotTrigger, Qt::BlockingQueuedConnection);
+            run_on_worker_thread(worker, kind);
             std::cerr << worker.status_text().toStdString() << "\n";
         }
         running_worker.store(nullptr);
