@@ -155,6 +155,9 @@ std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const cha
     }
     if (!named || count < settings.get_int("FailFrom", 1))
         return std::nullopt;
+    // "FailTo=": the last call that fails; the ones after it succeed again.
+    if (settings.has("FailTo") && count > settings.get_int("FailTo", 0))
+        return std::nullopt;
     const long long only = settings.get_int("FailAttr", -1);
     if (only >= 0 && attribute != only)
         return std::nullopt;

@@ -172,7 +172,8 @@ SQLRETURN finish(Handle* h, SQLRETURN rc);
 SQLRETURN fail(Handle* h, const char* state, const std::string& message, SQLRETURN rc = SQL_ERROR);
 
 // The generic fault "Fail=<entry point>[,...]": the named entry point returns "Rc=" (SQL_ERROR by default)
-// with the records of "Records=", from its "FailFrom="-th call on the handle on (the first by default).
+// with the records of "Records=", from its "FailFrom="-th call on the handle on (the first by default),
+// up to its "FailTo="-th when that is given.
 // "FailAttr=" limits an attribute or information entry point to one attribute number.
 std::optional<SQLRETURN> injected(Handle* h, const Settings& settings, const char* function,
                                   long long attribute = -1);

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -727,6 +729,22 @@ TEST(LongIntervalTimer, FiresAfterTheWholeIntervalAcrossSteps) {
     timer.stop();
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(timer.remaining(), 0ms);
+}
+
+// A machine that slept, or an event loop held up, past several intervals: one timeout, not a burst of
+// the ones missed, and the next a whole interval later.
+TEST(LongIntervalTimer, AStallPastSeveralIntervalsFiresOnce) {
+    utils::LongIntervalTimer::set_max_step_for_tests(20ms);
+    utils::LongIntervalTimer timer;
+    int fired = 0;
+    QObject::connect(&timer, &utils::LongIntervalTimer::timeout, [&] { ++fired; });
+    timer.start(500ms);
+    std::this_thread::sleep_for(2200ms); // four intervals pass with no event handled
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired >= 1; }, 5000));
+    QTest::qWait(150);
+    utils::LongIntervalTimer::set_max_step_for_tests(0ms);
+    EXPECT_EQ(fired, 1);
+    EXPECT_GT(timer.remaining(), 300ms);
 }
 
 // ---- end to end ----

@@ -152,16 +152,20 @@ struct DriverCase {
     const char* name;
     bool specify_driver;
     bool warned;
+    // The one SQL Server driver name the stand-in answers to.
+    const char* driver = sql_server_legacy_stand_in_name;
 };
 
 TEST_F(SourceDialogsTest, OutdatedDriverIsWarnedAboutUnlessTheDriverIsSpecified) {
-    const DriverCase cases[] = {{"minimum version 11", false, true}, {"specify driver", true, false}};
+    // Version 18 is the minimum the warning asks for: its users are not warned.
+    const DriverCase cases[] = {{"minimum version 11", false, true},
+                                {"specify driver", true, false},
+                                {"the minimum version itself", false, false, sql_server_stand_in_name}};
     for (const DriverCase& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_.boxes.clear();
-        ScopedEnvironment only("KAVEL_FAULT_SETTINGS", std::string("OnlyDriver=") +
-                                                           sql_server_legacy_stand_in_name +
-                                                           ";Col1=n:INTEGER:10;Rows=1;Val1=7");
+        ScopedEnvironment only("KAVEL_FAULT_SETTINGS",
+                               std::string("OnlyDriver=") + c.driver + ";Col1=n:INTEGER:10;Rows=1;Val1=7");
         open_window(one_task_config(source_json(""), source_json("")));
         prompts_.dialog_answers.push_back([&c](QDialog& dialog) {
             Ui::Dialog_MSSQL_ExportEsg& f = form_of(dialog);
@@ -169,7 +173,7 @@ TEST_F(SourceDialogsTest, OutdatedDriverIsWarnedAboutUnlessTheDriverIsSpecified)
             f.comboDatabase->setEditText(QStringLiteral("esg"));
             if (c.specify_driver) {
                 f.checkSpecifyDriver->setChecked(true);
-                f.comboSpecifyDriver->setEditText(QString::fromUtf8(sql_server_legacy_stand_in_name));
+                f.comboSpecifyDriver->setEditText(QString::fromUtf8(c.driver));
             } else {
                 f.comboMinimumDriverVersion->setCurrentIndex(f.comboMinimumDriverVersion->findData(11));
             }

@@ -189,6 +189,36 @@ TEST_F(FaultFetch, TwoBufferSetsCheckEveryBlockAndFailWhereOneSetFails) {
     }
 }
 
+// A block whose fetch failed is not lost: a caller that fetches again gets that block, with one
+// buffer set or with two (where the failed block was fetched in the background).
+TEST_F(FaultFetch, AFailedBlockComesAgainWhenTheCallerFetchesAgain) {
+    for (const int buffer_sets : {1, 2}) {
+        SCOPED_TRACE(buffer_sets);
+        auto statement =
+            executed("Col1=ID:INTEGER:10;Rows=30;Fail=SQLFetchScroll;FailFrom=2;FailTo=2;Msg1=Once");
+        associate_all(*statement);
+        statement->bind(100000, 10, buffer_sets);
+        std::string seen;
+        for (int call = 0; call < 6; ++call) {
+            const std::string error = error_of([&] {
+                if (!statement->fetch()) {
+                    seen += "end;";
+                    return;
+                }
+                std::ostringstream out;
+                std::string scratch;
+                ColumnVisitor_DumpToCSV_UTF8 visitor(scratch, out, 9, 0);
+                statement->columns().begin()->second->visit(visitor);
+                seen += out.str() + "+" + std::to_string(statement->rows_fetched()) + ";";
+            });
+            if (error != "(no error)")
+                seen += "error;";
+        }
+        EXPECT_EQ(seen, "1+10;error;11+10;21+10;end;end;");
+        finish(*statement);
+    }
+}
+
 TEST_F(FaultFetch, ColumnNamesLongOrBroken) {
     auto statement = Statement::create(connection_);
     statement->prepare(
