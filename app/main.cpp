@@ -2,6 +2,8 @@
 
 #include "app/main_resources.h"
 #include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/statement.h"
+#include "utils1/files/forced_exit.h"
 
 #include <QApplication>
 
@@ -18,6 +20,10 @@ int main(int argc, char** argv) {
                 return 0;
             code = QApplication::exec();
             resources.shutdown();
+            // A driver call left behind still runs on a thread of its own: the normal end would unload
+            // the driver under it.
+            if (tarvodbc::calls_left_behind() > 0)
+                utils::end_process_now(code);
         }
         return code;
     } catch (const tarvodbc::TarvOdbcError& error) {

@@ -4,6 +4,7 @@
 
 #include "export_esg/export_config.h"
 #include "export_esg/task.h"
+#include "tarvodbc/cancel_switch.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/odbc_errors.h"
 #include "tarvodbc/statement.h"
@@ -53,6 +54,10 @@ bool comments_needs_cast(const DbConfig& source) {
             connection->disconnect();
             connection->retire();
             return true;
+        } catch (const tarvodbc::CallStalled&) {
+            throw; // a silent server is the run's failure, not an answer about the column
+        } catch (const tarvodbc::CallCancelled&) {
+            throw;
         } catch (const tarvodbc::TarvOdbcError&) {
             // The driver cannot convert: plain Comments it is. The connection cleans up on its own.
             return false;

@@ -57,7 +57,9 @@ private:
             std::vector<RunningCall::Entry*> to_cancel;
             for (RunningCall::Entry& call : calls) {
                 const std::chrono::milliseconds limit = call.owner->stall_limit();
-                if (!call.stalled && limit.count() > 0 && now - call.started >= limit)
+                // A call that may not be cancelled keeps its own answer; the statement's wait still
+                // ends by the limit.
+                if (!call.stalled && call.cancellable && limit.count() > 0 && now - call.started >= limit)
                     call.stalled = true;
                 const bool wanted = call.owner->requested() || call.stalled;
                 if (wanted && call.cancellable &&

@@ -363,7 +363,8 @@ bool Statement::fetch_block(int set, std::uint32_t& rows) {
         RunningCall running(cancel_switch_, handle, fetch_cancellable());
         ++fetches_since_execute_;
         rc = SQLFetchScroll(handle, SQL_FETCH_NEXT, 0);
-        if (running.stalled() && rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
+        // A driver may answer a cancelled fetch with "no more rows": after a stall that is no end.
+        if (running.stalled() && rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
             throw CallStalled("SQLFetchScroll", running.running_for());
     }
     for (const auto& [number, column] : columns_)
@@ -442,7 +443,7 @@ bool Statement::fetch_cancellable() const {
 namespace {
 
 // How long a driver may take to return after SQLCancel before the call is left behind.
-constexpr auto abandon_grace = std::chrono::seconds(3);
+constexpr auto abandon_grace = std::chrono::seconds(2);
 
 // Statements left in a driver call: kept, with their connections, until the process ends, since the
 // call may still return and write into their buffers.
@@ -456,6 +457,11 @@ std::mutex& abandoned_lock() {
 }
 
 } // namespace
+
+std::size_t calls_left_behind() {
+    std::lock_guard guard(abandoned_lock());
+    return abandoned_statements().size();
+}
 
 SQLRETURN Statement::run_watched(const char* name, bool cancellable, const std::function<SQLRETURN()>& call) {
     if (!cancel_switch_)
@@ -481,8 +487,7 @@ SQLRETURN Statement::run_watched(const char* name, bool cancellable, const std::
     await_job();
     if (outcome->error)
         std::rethrow_exception(outcome->error);
-    if (outcome->stalled && outcome->rc != SQL_SUCCESS && outcome->rc != SQL_SUCCESS_WITH_INFO &&
-        outcome->rc != SQL_NO_DATA)
+    if (outcome->stalled && outcome->rc != SQL_SUCCESS && outcome->rc != SQL_SUCCESS_WITH_INFO)
         throw CallStalled(name, outcome->waited);
     return outcome->rc;
 }
@@ -492,6 +497,9 @@ void Statement::await_job() {
         prefetch_.wait();
         return;
     }
+    // The call in hand was left behind already: waiting again would only repeat the wait.
+    if (abandoned_)
+        throw CallCancelled();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
     std::optional<Clock::time_point> cancel_seen;
@@ -508,7 +516,7 @@ void Statement::await_job() {
 }
 
 void Statement::settle() noexcept {
-    if (!cancel_switch_ || !prefetch_pending_)
+    if (!cancel_switch_ || !prefetch_pending_ || abandoned_)
         return;
     try {
         await_job();
@@ -518,6 +526,7 @@ void Statement::settle() noexcept {
 }
 
 void Statement::abandon(bool stalled, std::chrono::seconds waited) {
+    abandoned_ = true;
     {
         std::lock_guard guard(abandoned_lock());
         abandoned_statements().push_back(shared_from_this());

@@ -140,10 +140,16 @@ private:
     Prefetched take_block();
     bool prefetch_pending_ = false;
     std::shared_ptr<CancelSwitch> cancel_switch_;
+    // A call of this statement was left behind: nothing waits for it again.
+    bool abandoned_ = false;
     // SQLCancel during the fetches after the first one frees memory the SQLite3 driver still uses.
     bool cancel_any_fetch_ = true;
     std::uint64_t fetches_since_execute_ = 0;
     PrefetchThread prefetch_;
 };
+
+// How many statements of the process were left in a driver call. A process with any ends through a
+// quick exit: the normal one would unload drivers under the thread still inside one.
+std::size_t calls_left_behind();
 
 } // namespace tarvodbc

@@ -6,6 +6,7 @@
 #include "export_esg/update_schedule.h"
 #include "tarvodbc/environment.h"
 #include "tarvodbc/odbc_errors.h"
+#include "tarvodbc/statement.h"
 #include "utils1/base/platform.h"
 #include "utils1/crash/crash_reporting.h"
 #include "utils1/errors/error_text.h"
@@ -242,6 +243,9 @@ int run_exports(const RunnerOptions& options, const AppConfig& config) {
         std::cerr << error.message() << "\n";
         status = status == 0 ? 1 : status;
     }
+    // A driver call left behind still runs: the normal end would unload the driver under it.
+    if (tarvodbc::calls_left_behind() > 0)
+        utils::end_process_now(status);
     return status;
 }
 
@@ -331,6 +335,8 @@ int run_schedule(const RunnerOptions& options, AppConfig config) {
     } catch (const tarvodbc::TarvOdbcError& error) {
         std::cerr << error.message() << "\n";
     }
+    if (tarvodbc::calls_left_behind() > 0)
+        utils::end_process_now(0);
     return 0;
 }
 } // namespace

@@ -4,6 +4,7 @@
 // server that stopped answering does, while the file "BlockWhile=" exists.
 
 #include "export_esg/export_worker.h"
+#include "tarvodbc/statement.h"
 #include "test_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/odbc_test_registration.h"
@@ -95,6 +96,7 @@ TEST_F(StoppingTest, ACancelReachesABlockedCallOrLeavesItBehind) {
         std::ofstream(freeze_) << "frozen\n";
         ExportEsg_Worker worker;
         const AppConfig snapshot = snapshot_with(fault_connection_string(keywords(c.call, c.mode)));
+        const std::size_t left_before = tarvodbc::calls_left_behind();
         auto run = std::async(std::launch::async, [&] { worker.do_export(VeryRecent, snapshot); });
         ASSERT_TRUE(wait_until([&] { return traced(std::string(c.call) + " blocks"); }, 30s))
             << read_file(trace_);
@@ -111,8 +113,11 @@ TEST_F(StoppingTest, ACancelReachesABlockedCallOrLeavesItBehind) {
         EXPECT_TRUE(traced("SQLCancel(in call)")) << read_file(trace_);
         if (std::string(c.mode) == "cancel") {
             EXPECT_TRUE(traced(std::string(c.call) + " cancelled")) << read_file(trace_);
+            EXPECT_EQ(tarvodbc::calls_left_behind(), left_before);
         } else {
-            // Left behind and still waiting; once the server answers again it returns on its own.
+            // Left behind once (the run's end does not wait for it again) and still waiting; once the
+            // server answers again it returns on its own.
+            EXPECT_EQ(tarvodbc::calls_left_behind(), left_before + 1);
             EXPECT_FALSE(traced(std::string(c.call) + " resumes"));
             fs::remove(freeze_);
             EXPECT_TRUE(wait_until([&] { return traced(std::string(c.call) + " resumes"); }, 10s));
