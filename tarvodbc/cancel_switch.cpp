@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -54,7 +55,6 @@ private:
         for (;;) {
             changed.wait_for(guard, std::chrono::milliseconds(100));
             const Clock::time_point now = Clock::now();
-            std::vector<RunningCall::Entry*> to_cancel;
             for (RunningCall::Entry& call : calls) {
                 const std::chrono::milliseconds limit = call.owner->stall_limit();
                 // A call that may not be cancelled keeps its own answer; the statement's wait still
@@ -62,24 +62,29 @@ private:
                 if (!call.stalled && call.cancellable && limit.count() > 0 && now - call.started >= limit)
                     call.stalled = true;
                 const bool wanted = call.owner->requested() || call.stalled;
-                if (wanted && call.cancellable &&
-                    (!call.cancel_sent || now - call.last_cancel >= resend_interval)) {
-                    call.cancelling = true;
-                    to_cancel.push_back(&call);
-                }
+                if (wanted && call.cancellable && !call.cancelling &&
+                    (!call.cancel_sent || now - call.last_cancel >= resend_interval))
+                    send_cancel(call, now);
             }
-            if (to_cancel.empty())
-                continue;
-            guard.unlock();
-            for (RunningCall::Entry* call : to_cancel)
-                SQLCancel(call->handle);
-            guard.lock();
-            for (RunningCall::Entry* call : to_cancel) {
-                call->cancelling = false;
-                call->cancel_sent = true;
-                call->last_cancel = Clock::now();
-            }
-            changed.notify_all();
+        }
+    }
+
+    // Each SQLCancel on a thread of its own: one that blocks (a cancel request through a network link
+    // that carries nothing) must hold back neither the other calls' cancels nor their ends.
+    void send_cancel(RunningCall::Entry& call, Clock::time_point now) {
+        call.cancelling = true;
+        call.cancel_sent = true;
+        call.last_cancel = now;
+        try {
+            std::thread([this, entry = &call] {
+                SQLCancel(entry->handle);
+                std::lock_guard guard(lock);
+                entry->cancelling = false;
+                changed.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: tried again at a later look.
+            call.cancelling = false;
         }
     }
 };

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -126,6 +127,37 @@ TEST_F(StoppingTest, ACancelReachesABlockedCallOrLeavesItBehind) {
         for (const std::string& name : names_in(output_))
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
+}
+
+// A cancel that hangs in the driver (sent through a link that carries nothing) holds back no other
+// run's cancel.
+TEST_F(StoppingTest, ACancelThatHangsHoldsBackNoOther) {
+    ExportEsg_Worker stuck;
+    ExportEsg_Worker other;
+    const AppConfig stuck_snapshot = snapshot_with(fault_connection_string(
+        keywords("SQLExecute", "ignore") + "CancelHangWhile=" + freeze_.string() + ";"));
+    const AppConfig other_snapshot = snapshot_with(fault_connection_string(keywords("SQLExecute", "cancel")));
+    auto stuck_run = std::async(std::launch::async, [&] { stuck.do_export(VeryRecent, stuck_snapshot); });
+    ASSERT_TRUE(wait_until([&] { return traced("SQLExecute blocks"); }, 30s)) << read_file(trace_);
+    auto other_run = std::async(std::launch::async, [&] { other.do_export(VeryRecent, other_snapshot); });
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const std::string text = read_file(trace_);
+            const auto first = text.find("SQLExecute blocks");
+            return first != std::string::npos &&
+                   text.find("SQLExecute blocks", first + 1) != std::string::npos;
+        },
+        30s));
+    stuck.request_cancel();
+    std::this_thread::sleep_for(300ms); // the stuck cancel is under way
+    other.request_cancel();
+    const bool ended = other_run.wait_for(20s) == std::future_status::ready;
+    const bool cancelled = traced("SQLExecute cancelled");
+    fs::remove(freeze_);
+    other_run.wait();
+    stuck_run.wait();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(cancelled) << "the other run's call never received its cancel\n" << read_file(trace_);
 }
 
 // A server that stops answering fails the export after the stall limit, with an error that names the

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace kavel_fault {
 
@@ -1184,6 +1185,11 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT handle, SQLUSMALLINT o
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLCancel(SQLHSTMT handle) {
     STMT_OR_INVALID(handle);
+    // "CancelHangWhile=<file>": the cancel itself hangs while the file exists, as one sent through a
+    // network link that carries nothing does.
+    const std::string hang_while = st->settings.get("CancelHangWhile");
+    while (!hang_while.empty() && std::filesystem::exists(hang_while))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::lock_guard guard(st->block_lock);
     trace(st->blocking ? "SQLCancel(in call)" : "SQLCancel(idle)");
     st->cancel_arrived = true;
