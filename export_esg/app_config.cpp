@@ -128,6 +128,33 @@ bool import_older_settings(const std::filesystem::path& file, AppConfig& config)
 
 AppConfig read_config(const std::filesystem::path& file, const AppConfig& previous);
 
+// A task keeps its id across a reload, so that an edit begun before the reload finds it: an
+// unchanged task by its content wherever it moved; a changed one by its output folder (what makes a
+// task that task to the reading program), else by its position.
+void keep_task_ids(const std::vector<Task>& previous, std::vector<Task>& loaded) {
+    std::vector<bool> taken(previous.size(), false);
+    std::vector<bool> matched(loaded.size(), false);
+    const auto match = [&](auto&& same) {
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            for (std::size_t j = 0; j < previous.size() && !matched[i]; ++j) {
+                if (!taken[j] && previous[j].id != 0 && same(previous[j], loaded[i], i, j)) {
+                    taken[j] = true;
+                    matched[i] = true;
+                    loaded[i].id = previous[j].id;
+                }
+            }
+        }
+    };
+    match([](const Task& before, const Task& now, std::size_t, std::size_t) { return before == now; });
+    match([](const Task& before, const Task& now, std::size_t, std::size_t) {
+        return !now.output_folder.empty() && before.output_folder == now.output_folder;
+    });
+    match([](const Task&, const Task&, std::size_t i, std::size_t j) { return i == j; });
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        if (!matched[i])
+            loaded[i].id = Task::new_id();
+}
+
 } // namespace
 
 AppConfig AppConfig::worker_snapshot() const {
@@ -165,10 +192,7 @@ AppConfig read_config(const std::filesystem::path& file, const AppConfig& previo
     AppConfig loaded;
     const utils::json::JsonDeserialInfo_NONE info;
     utils::json::read_optional(root, tasks_key, loaded.tasks, info);
-    for (Task& task : loaded.tasks) {
-        const auto same = std::find(previous.tasks.begin(), previous.tasks.end(), task);
-        task.id = same != previous.tasks.end() ? same->id : Task::new_id();
-    }
+    keep_task_ids(previous.tasks, loaded.tasks);
     if (const auto node = root.get_child_optional(max_rows_key))
         loaded.max_rows_per_fetch = node->asUInt64();
     if (const auto node = root.get_child_optional(max_buffer_key))

@@ -65,6 +65,22 @@ bool Task::operator==(const Task& other) const {
     return true;
 }
 
+void Task::apply_changes(const Task& before, const Task& after) {
+    const auto take = [](auto& now, const auto& old_value, const auto& new_value) {
+        if (!(old_value == new_value))
+            now = new_value;
+    };
+    take(primary, before.primary, after.primary);
+    take(archive, before.archive, after.archive);
+    take(archive_from_primary, before.archive_from_primary, after.archive_from_primary);
+    take(start_date, before.start_date, after.start_date);
+    take(all_events_start_date, before.all_events_start_date, after.all_events_start_date);
+    take(very_recent_days, before.very_recent_days, after.very_recent_days);
+    take(output_folder, before.output_folder, after.output_folder);
+    for (const QueryKey& query : query_keys)
+        take(this->*query.member, before.*query.member, after.*query.member);
+}
+
 JsonNode Task::json_serialize(const utils::json::JsonSerialInfo& info) const {
     using utils::json::write_member;
     JsonNode node = JsonNode::new_object();

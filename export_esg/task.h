@@ -36,6 +36,10 @@ public:
     // Everything but the id.
     bool operator==(const Task& other) const;
 
+    // Takes over each setting that differs between before and after (an edit made on a copy that
+    // the file has changed since), leaving the others as they are now.
+    void apply_changes(const Task& before, const Task& after);
+
     utils::json::JsonNode json_serialize(const utils::json::JsonSerialInfo& info) const override;
     void json_deserialize(const utils::json::JsonDeserialInfo& info,
                           const utils::json::JsonNode& node) override;

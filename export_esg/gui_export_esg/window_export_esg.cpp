@@ -285,23 +285,50 @@ Task Window_ExportEsg::displayed_task() const {
     return Task{};
 }
 
+bool Window_ExportEsg::settings_loaded() const {
+    return !first_load_;
+}
+
+void Window_ExportEsg::load_if_not_yet() {
+    if (first_load_)
+        slotReloadSettings();
+}
+
+std::optional<std::size_t> Window_ExportEsg::index_of_task(std::int32_t id) const {
+    const auto found = std::find_if(settings_.tasks.begin(), settings_.tasks.end(),
+                                    [id](const Task& task) { return task.id == id; });
+    if (id == 0 || found == settings_.tasks.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - settings_.tasks.begin());
+}
+
+void Window_ExportEsg::report_task_gone() {
+    utils::warning_box(this, QCoreApplication::translate("export_esg", "Task changed"),
+                       QCoreApplication::translate(
+                           "export_esg", "The displayed task is no longer in the settings file (it "
+                                         "was changed or reloaded meanwhile). Nothing was changed."));
+}
+
 template <typename Change>
 void Window_ExportEsg::edit_displayed_task(bool cancel_running_export, Change change) {
+    load_if_not_yet();
     if (!displayed_index_valid())
         return;
     if (cancel_running_export)
         worker_->request_cancel();
     const auto index = static_cast<std::size_t>(displayed_index());
-    Task task = displayed_task();
+    const Task before = displayed_task();
+    Task task = before;
     if (change(task))
-        store_task(index, std::move(task));
+        store_task(index, before, std::move(task));
     slotReloadSettings();
 }
 
 // The list may have changed while a dialog was open (a timer's trigger reloads the file): the task
-// goes back where it was only if it is still there, is found by its id otherwise, and is added at
-// the end when the file no longer has it, so that it never overwrites another task.
-void Window_ExportEsg::store_task(std::size_t index, Task task) {
+// is found by its id, which a reload keeps for a task changed on disk, and only what the dialog
+// changed is taken over. A task the file no longer has is added at the end, so that an edit never
+// overwrites another task.
+void Window_ExportEsg::store_task(std::size_t index, const Task& before, Task task) {
     if (task.id == 0)
         task.id = Task::new_id();
     std::vector<Task>& tasks = settings_.tasks;
@@ -312,7 +339,7 @@ void Window_ExportEsg::store_task(std::size_t index, Task task) {
         place = std::find_if(tasks.begin(), tasks.end(),
                              [&](const Task& stored) { return stored.id == task.id; });
     if (place != tasks.end())
-        *place = std::move(task);
+        place->apply_changes(before, task);
     else
         tasks.push_back(std::move(task));
     save_settings();
@@ -429,7 +456,8 @@ void Window_ExportEsg::slotAdjustTimers() {
 }
 
 void Window_ExportEsg::slotReadTimers() {
-    if (busy_)
+    // Before the first load the spin boxes show defaults: saving them would replace the user's file.
+    if (busy_ || first_load_)
         return;
     const Ui::Window_ExportEsg& f = *form_;
     settings_.very_recent_minutes = f.spinMinutesVeryRecent->value();
@@ -441,7 +469,7 @@ void Window_ExportEsg::slotReadTimers() {
 }
 
 void Window_ExportEsg::slotReadTaskSpecificInputs() {
-    if (busy_ || !displayed_index_valid())
+    if (busy_ || first_load_ || !displayed_index_valid())
         return;
     Task task = displayed_task();
     const Task stored = task;
@@ -450,7 +478,7 @@ void Window_ExportEsg::slotReadTaskSpecificInputs() {
     if (task.very_recent_days == stored.very_recent_days &&
         task.archive_from_primary == stored.archive_from_primary)
         return;
-    store_task(static_cast<std::size_t>(displayed_index()), std::move(task));
+    store_task(static_cast<std::size_t>(displayed_index()), stored, std::move(task));
     slotReloadSettings();
 }
 
@@ -530,6 +558,7 @@ void Window_ExportEsg::slotResume() {
 // ---- tasks ----
 
 void Window_ExportEsg::slotAddTask() {
+    load_if_not_yet();
     Task task;
     task.id = Task::new_id();
     settings_.tasks.push_back(task);
@@ -539,15 +568,20 @@ void Window_ExportEsg::slotAddTask() {
 }
 
 void Window_ExportEsg::slotRemoveTask() {
-    if (settings_.tasks.empty())
+    load_if_not_yet();
+    if (settings_.tasks.empty() || !displayed_index_valid())
         return;
+    // The question's event loop keeps the timers running, and a trigger reloads the file: what is
+    // displayed after the answer may be another task than the one the user was asked about.
+    const std::int32_t id = displayed_task().id;
     if (utils::confirm(this, QCoreApplication::translate("export_esg", "Delete Task"),
                        QCoreApplication::translate(
                            "export_esg", "Are you sure you want to DELETE the currently displayed task?"))) {
-        const int index = displayed_index();
-        if (index >= 0 && static_cast<std::size_t>(index) < settings_.tasks.size()) {
-            settings_.tasks.erase(settings_.tasks.begin() + index);
+        if (const auto index = index_of_task(id)) {
+            settings_.tasks.erase(settings_.tasks.begin() + static_cast<std::ptrdiff_t>(*index));
             save_settings();
+        } else {
+            report_task_gone();
         }
     }
     slotReloadSettings();
@@ -710,6 +744,12 @@ void Window_ExportEsg::slotSetArchiveConnectionString() {
 }
 
 void Window_ExportEsg::clear_source(bool archive) {
+    load_if_not_yet();
+    if (!displayed_index_valid())
+        return;
+    // Asked about the displayed task, acted on that task only (see slotRemoveTask).
+    const bool stored = static_cast<std::size_t>(displayed_index()) < settings_.tasks.size();
+    const std::int32_t id = displayed_task().id;
     const bool yes =
         archive ? utils::confirm(this, QCoreApplication::translate("export_esg", "Clear Archive DB Setting"),
                                  QCoreApplication::translate(
@@ -719,14 +759,13 @@ void Window_ExportEsg::clear_source(bool archive) {
                                      "export_esg", "Are you sure you want to clear the Primary DB setting?"));
     if (yes) {
         worker_->request_cancel();
-        const int index = displayed_index();
-        if (index >= 0 && static_cast<std::size_t>(index) < settings_.tasks.size()) {
-            Task& task = settings_.tasks[static_cast<std::size_t>(index)];
+        if (const auto index = index_of_task(id)) {
+            Task& task = settings_.tasks[*index];
             (archive ? task.archive : task.primary) = DbConfig{};
-            if (task.id == 0)
-                task.id = Task::new_id();
+            save_settings();
+        } else if (stored) {
+            report_task_gone();
         }
-        save_settings();
     }
     slotReloadSettings();
 }
@@ -741,6 +780,7 @@ void Window_ExportEsg::slotClearArchiveDB() {
 // ---- index maintenance ----
 
 void Window_ExportEsg::maintain_index(bool add, bool archive) {
+    load_if_not_yet();
     const int index = displayed_index();
     if (index < 0 || static_cast<std::size_t>(index) >= settings_.tasks.size())
         return;

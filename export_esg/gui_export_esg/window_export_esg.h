@@ -54,6 +54,9 @@ public:
     const QList<QIcon>& spin_frames() const { return spin_frames_; }
     const QList<QIcon>& red_frames() const { return red_frames_; }
 
+    // False until the first load of the configuration file has happened in the event loop.
+    bool settings_loaded() const;
+
     // Ends the export thread the way quitting does: its event loop is told to end, the running
     // export to stop, and the thread is waited for. Does nothing once the thread has ended.
     void stop_export_thread();
@@ -127,14 +130,19 @@ private:
     void connect_menu_actions();
 
     void request_trigger(ExportKind kind, bool this_task_only);
+    // An action that changes the file may come before the first load (the event loop's first
+    // turn): it must act on what the file holds, never on the defaults.
+    void load_if_not_yet();
     int displayed_index() const;
+    std::optional<std::size_t> index_of_task(std::int32_t id) const;
+    void report_task_gone();
     bool displayed_index_valid() const;
     Task displayed_task() const;
     // The steps every task change shares: pick the displayed task (or a new one), let change ask
     // and edit (false when the user cancelled), give it an id, store and save; then reload.
     template <typename Change> void edit_displayed_task(bool cancel_running_export, Change change);
-    // Writes a changed task back (a new one at the end) with an id, and saves.
-    void store_task(std::size_t index, Task task);
+    // Writes what changed from before to task back (a new task at the end) with an id, and saves.
+    void store_task(std::size_t index, const Task& before, Task task);
     // Asks for one of the task's dates and stores the answer.
     void edit_task_date(const QString& title, const QString& prompt, QDate Task::*date_member);
     std::optional<QDate> ask_date(const QString& title, const QString& prompt, const QString& initial);

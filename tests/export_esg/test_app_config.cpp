@@ -142,8 +142,21 @@ TEST(AppConfigFile, IdsSurviveUnchangedReloads) {
     const AppConfig edited = load_config_from(file, again);
     ASSERT_EQ(edited.tasks.size(), 3u);
     EXPECT_EQ(edited.tasks[0].id, again.tasks[0].id);
-    EXPECT_GT(edited.tasks[1].id, again.tasks[2].id) << "a new id, never used before";
+    EXPECT_EQ(edited.tasks[1].id, again.tasks[1].id) << "changed on disk, still the task an edit refers to";
     EXPECT_EQ(edited.tasks[2].id, again.tasks[2].id);
+
+    // The first task removed and the third changed: found by its folder, not by its new place.
+    AppConfig shrunk = edited;
+    shrunk.tasks.erase(shrunk.tasks.begin());
+    shrunk.tasks[1].very_recent_days = 9;
+    shrunk.tasks.push_back(sample_task("/out/d"));
+    save_config_to(file, shrunk);
+    const AppConfig reloaded = load_config_from(file, edited);
+    ASSERT_EQ(reloaded.tasks.size(), 3u);
+    EXPECT_EQ(reloaded.tasks[0].id, edited.tasks[1].id);
+    EXPECT_EQ(reloaded.tasks[1].id, edited.tasks[2].id);
+    EXPECT_GT(reloaded.tasks[2].id, edited.tasks[2].id) << "a task never seen gets a new id";
+    EXPECT_NE(reloaded.tasks[2].id, edited.tasks[0].id) << "the removed task's id is not handed on";
 }
 
 TEST(AppConfigFile, ABackslashInAFolderNameIsPartOfTheName) {

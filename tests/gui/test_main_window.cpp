@@ -112,6 +112,8 @@ protected:
 
     Window_ExportEsg& open_window() {
         window_ = std::make_unique<Window_ExportEsg>();
+        // The first load happens in the event loop; a busy machine may take longer than a settle.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->settings_loaded(); }, 10000));
         settle();
         return *window_;
     }
@@ -952,6 +954,123 @@ TEST_F(MainWindowTest, ATriggerDuringADialogNeverLetsTheEditOverwriteAnotherTask
     EXPECT_EQ(window.settings().tasks[1].output_folder, fs::path("/tmp/second"))
         << "another task was overwritten";
     EXPECT_EQ(window.settings().tasks[2].output_folder, fs::path("/tmp/chosen"));
+}
+
+// A question's event loop runs the timers; a trigger reloads the file, which drops the added
+// task and clamps the spin box. "Yes" must then act on the task asked about, never on another one.
+TEST_F(MainWindowTest, RemoveAndClearActOnTheTaskAskedAboutEvenAfterAReloadDuringTheQuestion) {
+    using Slot = void (Window_ExportEsg::*)();
+    struct Case {
+        const char* name;
+        Slot slot;
+    };
+    const Case cases[] = {{"remove task", &Window_ExportEsg::slotRemoveTask},
+                          {"clear primary", &Window_ExportEsg::slotClearPrimaryDB},
+                          {"clear archive", &Window_ExportEsg::slotClearArchiveDB}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskSpec first;
+        first.output_folder = "/tmp/first";
+        first.primary_odbc = "Driver=First;";
+        first.archive_odbc = "Driver=FirstArchive;";
+        TaskSpec second = first;
+        second.output_folder = "/tmp/second";
+        write_config(config_json({first, second}));
+        Window_ExportEsg& window = open_window();
+        window.slotAddTask(); // task 3, not saved yet, displayed
+        ASSERT_EQ(form().spinTask->value(), 3);
+        int questions = 0;
+        utils::UserPrompts::Hooks hooks;
+        hooks.message_box = [&](const utils::MessageBoxSpec& spec) {
+            if (spec.buttons.testFlag(QMessageBox::Yes) && ++questions == 1) {
+                window.slotTriggerVeryRecent();
+                return QMessageBox::Yes;
+            }
+            prompts_.boxes.push_back({spec.icon, spec.title, spec.text, spec.buttons, spec.default_button});
+            return QMessageBox::Ok;
+        };
+        utils::UserPrompts::set_hooks_for_tests(hooks);
+        prompts_.boxes.clear();
+        (window.*c.slot)();
+        utils::UserPrompts::set_hooks_for_tests({});
+
+        const QJsonArray tasks = stored_config().value(QStringLiteral("Tasks")).toArray();
+        ASSERT_EQ(tasks.size(), 2) << "a saved task was removed";
+        for (const QJsonValue& task : tasks) {
+            const QJsonObject object = task.toObject();
+            EXPECT_FALSE(object.value(QStringLiteral("primary"))
+                             .toObject()
+                             .value(QStringLiteral("odbc_string"))
+                             .toString()
+                             .isEmpty())
+                << "a saved task's source was cleared";
+            EXPECT_FALSE(object.value(QStringLiteral("archive"))
+                             .toObject()
+                             .value(QStringLiteral("odbc_string"))
+                             .toString()
+                             .isEmpty())
+                << "a saved task's source was cleared";
+        }
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Task changed"));
+        window_.reset();
+    }
+}
+
+// The dialog's task was changed on disk meanwhile; the edit replaces it instead of adding a copy
+// (two tasks writing into one folder).
+TEST_F(MainWindowTest, AnEditReplacesItsTaskWhenTheFileChangedItWhileTheDialogWasOpen) {
+    struct Case {
+        const char* name;
+        std::string disk_start_date;
+        std::string disk_folder;
+    };
+    const Case cases[] = {{"its dates changed", "2011-11-11", "/tmp/second"},
+                          {"its folder changed", "2000-01-01", "/tmp/moved"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskSpec first;
+        first.output_folder = "/tmp/first";
+        TaskSpec second;
+        second.output_folder = "/tmp/second";
+        write_config(config_json({first, second}));
+        Window_ExportEsg& window = open_window();
+        form().spinTask->setValue(2);
+        TaskSpec changed = second;
+        changed.start_date = c.disk_start_date;
+        changed.output_folder = c.disk_folder;
+        utils::UserPrompts::Hooks hooks;
+        hooks.text_input = [&](const utils::TextInputSpec&) -> std::optional<QString> {
+            write_config(config_json({first, changed}));
+            window.slotTriggerVeryRecent();
+            return QStringLiteral("2020-02-20");
+        };
+        utils::UserPrompts::set_hooks_for_tests(hooks);
+        window.slotSetStartDate();
+        utils::UserPrompts::set_hooks_for_tests({});
+        ASSERT_EQ(window.settings().tasks.size(), 2u) << "the edit was added as a new task";
+        EXPECT_EQ(window.settings().tasks[0].start_date, QDate(2000, 1, 1));
+        EXPECT_EQ(window.settings().tasks[1].start_date, QDate(2020, 2, 20));
+        EXPECT_EQ(window.settings().tasks[1].output_folder, fs::path(c.disk_folder));
+        window_.reset();
+    }
+}
+
+// The first load waits for the event loop; a change that comes before it must not save the
+// defaults (no tasks) over the user's file.
+TEST_F(MainWindowTest, AChangeBeforeTheFirstLoadNeverWritesTheDefaultsOverTheFile) {
+    write_config(config_json({TaskSpec{}, TaskSpec{}}, "\"Update All every X minutes\": 61"));
+    window_ = std::make_unique<Window_ExportEsg>();
+    form().spinHoursAll->setValue(5);
+    form().spinVeryRecentDays->setValue(9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->settings_loaded(); }, 10000));
+    settle();
+    EXPECT_EQ(stored_config().value(QStringLiteral("Tasks")).toArray().size(), 2);
+    EXPECT_EQ(stored_config().value(QStringLiteral("Update All every X minutes")).toInt(), 61);
+    EXPECT_EQ(window_->settings().tasks.size(), 2u);
+    EXPECT_EQ(form().spinHoursAll->value(), 2);
+    for (const PromptRecorder::Shown& box : prompts_.boxes)
+        ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
 }
 
 TEST_F(MainWindowTest, ABrokenConfigurationShowsOneBoxWhileTimersKeepFiring) {
