@@ -1,5 +1,6 @@
 #include "export_esg/update_schedule.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace export_esg {
@@ -30,6 +31,30 @@ std::chrono::milliseconds UpdateSchedule::minute() {
 
 UpdateSchedule::Unit UpdateSchedule::unit_of(ExportKind kind) {
     return kind == All || kind == Archive ? Unit::Hours : Unit::Minutes;
+}
+
+std::int32_t UpdateSchedule::interval_of(ExportKind kind, const AppConfig& config) {
+    std::int64_t wanted = 0;
+    switch (kind) {
+    case All:
+        wanted = (std::int64_t(config.all_minutes) + 59) / 60;
+        break;
+    case VeryRecent:
+        wanted = config.very_recent_minutes;
+        break;
+    case Recent:
+        wanted = config.recent_minutes;
+        break;
+    case Archive:
+        wanted = config.archive_hours;
+        break;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, interval_minimum, interval_maximum));
+}
+
+void UpdateSchedule::apply_config(const AppConfig& config, bool automatic) {
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive})
+        apply(kind, automatic ? std::optional<std::int32_t>(interval_of(kind, config)) : std::nullopt);
 }
 
 void UpdateSchedule::apply(ExportKind kind, std::optional<std::int32_t> wanted) {

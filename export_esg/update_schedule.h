@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export_esg/app_config.h"
 #include "export_esg/export_kind.h"
 #include "utils1/timers/long_interval_timer.h"
 
@@ -30,6 +31,16 @@ public:
 
     // The unit each kind's interval is counted in: hours for All and Archive, minutes for the others.
     static Unit unit_of(ExportKind kind);
+
+    // The intervals the schedule keeps, in each kind's unit (the window's spin boxes hold the same).
+    static constexpr std::int32_t interval_minimum = 1;
+    static constexpr std::int32_t interval_maximum = 999;
+    // The kind's interval as a configuration asks for it, in the kind's unit and brought within the
+    // limits; All is stored in minutes and kept in whole hours, rounded up.
+    static std::int32_t interval_of(ExportKind kind, const AppConfig& config);
+    // Applies every kind's interval of the configuration, or stops every timer when not automatic.
+    // The window and the command-line schedule both run on this, so that both keep the same times.
+    void apply_config(const AppConfig& config, bool automatic);
 
     // Starts the kind's timer with the wanted interval (in its unit), or stops it when empty. An
     // interval equal to the one applied last changes nothing, so a running countdown goes on.

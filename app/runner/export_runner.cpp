@@ -249,6 +249,24 @@ int run_exports(const RunnerOptions& options, const AppConfig& config) {
     return status;
 }
 
+// "All every 2 h, VeryRecent every 1 min, ...": what the schedule keeps, for the log.
+std::string intervals_text(const UpdateSchedule& schedule) {
+    std::string text;
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive}) {
+        if (!text.empty())
+            text += ", ";
+        text += export_kind_names[kind];
+        const auto interval = schedule.applied(kind);
+        if (!interval) {
+            text += " off";
+            continue;
+        }
+        text += " every " + std::to_string(*interval) +
+                (UpdateSchedule::unit_of(kind) == UpdateSchedule::Unit::Hours ? " h" : " min");
+    }
+    return text;
+}
+
 // Runs as the program does until asked to end: the start-up export, then each kind on its interval,
 // with the configuration read again before every export. Ending is never an error.
 int run_schedule(const RunnerOptions& options, AppConfig config) {
@@ -265,24 +283,24 @@ int run_schedule(const RunnerOptions& options, AppConfig config) {
         thread.start();
         UpdateSchedule schedule;
 
+        std::string intervals_shown;
         const auto apply_intervals = [&] {
-            // The same whole hours the window shows for the All interval.
-            const auto all_hours = std::max<std::int64_t>(1, (std::int64_t(config.all_minutes) + 59) / 60);
-            schedule.apply(All, static_cast<std::int32_t>(std::min<std::int64_t>(all_hours, 999)));
-            schedule.apply(VeryRecent, config.very_recent_minutes);
-            schedule.apply(Recent, config.recent_minutes);
-            schedule.apply(Archive, config.archive_hours);
+            schedule.apply_config(config, true);
+            const std::string intervals = intervals_text(schedule);
+            if (intervals != intervals_shown)
+                std::cerr << "kavel_export_esg_run: intervals: " << intervals << std::endl;
+            intervals_shown = intervals;
         };
         const auto trigger = [&](ExportKind kind) {
             if (worker.is_pending(kind))
                 return;
+            // A file that went wrong since (broken, emptied, deleted) is reported at every trigger,
+            // as at start-up, and the last good configuration goes on running.
             try {
-                config = load_config_from(file, config);
-            } catch (...) {
-                std::cerr << "Loading Config"
-                          << utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox)
-                                 .toStdString()
-                          << "\n";
+                config = load_configuration(options);
+            } catch (const ConfigurationError& error) {
+                std::cerr << "kavel_export_esg_run: " << error.what()
+                          << "; the configuration read before stays in use" << std::endl;
             }
             apply_intervals();
             if (worker.request(kind, config.worker_snapshot(), options.single_task))

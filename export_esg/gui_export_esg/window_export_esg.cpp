@@ -83,6 +83,9 @@ Window_ExportEsg::Window_ExportEsg()
             &utils::ErrorConsole::showLoudly);
     form_->statusbar->addWidget(console_button);
 
+    for (QSpinBox* spin : {form_->spinHoursAll, form_->spinMinutesRecent, form_->spinMinutesVeryRecent,
+                           form_->spinHoursArchive})
+        spin->setRange(UpdateSchedule::interval_minimum, UpdateSchedule::interval_maximum);
     connect_form();
     start_export_thread();
     build_tray();
@@ -427,12 +430,10 @@ void Window_ExportEsg::slotRefreshLabels() {
     f.spinMinutesVeryRecent->setEnabled(automatic);
     f.spinMinutesRecent->setEnabled(automatic);
     f.spinHoursAll->setEnabled(automatic);
-    const auto all_hours = std::max<std::int64_t>(1, (std::int64_t(settings_.all_minutes) + 59) / 60);
-    set_if_different(f.spinHoursAll,
-                     static_cast<int>(std::min<std::int64_t>(all_hours, f.spinHoursAll->maximum())));
-    set_if_different(f.spinMinutesVeryRecent, settings_.very_recent_minutes);
-    set_if_different(f.spinMinutesRecent, settings_.recent_minutes);
-    set_if_different(f.spinHoursArchive, settings_.archive_hours);
+    set_if_different(f.spinHoursAll, UpdateSchedule::interval_of(All, settings_));
+    set_if_different(f.spinMinutesVeryRecent, UpdateSchedule::interval_of(VeryRecent, settings_));
+    set_if_different(f.spinMinutesRecent, UpdateSchedule::interval_of(Recent, settings_));
+    set_if_different(f.spinHoursArchive, UpdateSchedule::interval_of(Archive, settings_));
     set_if_different(f.spinVeryRecentDays, task.very_recent_days);
 
     const DbConfig& archive_source = mode ? task.primary : task.archive;
@@ -442,17 +443,7 @@ void Window_ExportEsg::slotRefreshLabels() {
 }
 
 void Window_ExportEsg::slotAdjustTimers() {
-    const Ui::Window_ExportEsg& f = *form_;
-    const bool automatic = f.checkAuto->isChecked();
-    const auto wanted = [automatic](const QSpinBox* spin) -> std::optional<std::int32_t> {
-        if (automatic && spin->value() >= 1)
-            return spin->value();
-        return std::nullopt;
-    };
-    schedule_->apply(All, wanted(f.spinHoursAll));
-    schedule_->apply(VeryRecent, wanted(f.spinMinutesVeryRecent));
-    schedule_->apply(Recent, wanted(f.spinMinutesRecent));
-    schedule_->apply(Archive, wanted(f.spinHoursArchive));
+    schedule_->apply_config(settings_, form_->checkAuto->isChecked());
 }
 
 void Window_ExportEsg::slotReadTimers() {

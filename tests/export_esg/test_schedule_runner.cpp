@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -95,4 +96,69 @@ TEST(ScheduleRunner, ExportsOnScheduleReloadsBeforeEachTriggerAndEndsCleanlyOnSi
     EXPECT_GE(compared, 1);
     for (const std::string& name : names_in(second))
         EXPECT_EQ(name.find(".kavel_export_esg.tmp"), std::string::npos) << "left behind: " << name;
+}
+
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// The schedule keeps the intervals the window would keep for the same file (a zero is the least
+// interval, not "never again"; a number past the limit is the limit), and a file that goes wrong
+// while it runs is reported at every trigger while the configuration read before goes on running.
+TEST(ScheduleRunner, KeepsTheWindowsIntervalsAndTheLastGoodConfigurationWhenTheFileGoesWrong) {
+    TempFolder folder;
+    const fs::path database =
+        make_sample_database(folder.path(), 50, 5, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    const fs::path output = folder / "out";
+    fs::create_directories(output);
+    const fs::path config = folder / "config.json";
+    write_single_task_config(
+        config, database, output,
+        R"("Update Very Recent every X minutes": 0, "Update Recent every X minutes": 5000, )"
+        R"("Update All every X minutes": 61, "Update Archive every X hours": 1)");
+    const fs::path log = folder / "schedule.log";
+    const std::string very_recent_done = "Task 1 of 1 (VeryRecent) -- Finished successfully";
+    const pid_t pid =
+        start_program(test_paths::schedule_runner, {"1000", "--schedule", "--config", config.string()}, log);
+    ASSERT_TRUE(wait_until([&] { return occurrences(read_file(log), very_recent_done) >= 2; },
+                           std::chrono::seconds(120)))
+        << "VeryRecent at 0 minutes must come again, every minute\n"
+        << read_file(log);
+    EXPECT_NE(read_file(log).find("intervals: All every 2 h, VeryRecent every 1 min, Recent every 999 min, "
+                                  "Archive every 1 h"),
+              std::string::npos)
+        << read_file(log);
+
+    struct Step {
+        const char* name;
+        std::function<void()> spoil;
+        std::string reported;
+    };
+    const Step steps[] = {
+        {"deleted", [&] { fs::remove(config); }, "the configuration file does not exist: " + config.string()},
+        {"emptied", [&] { write_file(config, "{\"Tasks\": []}\n"); }, "the configuration has no tasks"},
+        {"broken", [&] { write_file(config, "{\"Tasks\": [ broken"); }, "Loading Config"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.spoil();
+        const std::size_t done_before = occurrences(read_file(log), very_recent_done);
+        ASSERT_TRUE(wait_until(
+            [&] {
+                const std::string text = read_file(log);
+                return occurrences(text, step.reported) >= 2 &&
+                       occurrences(text, very_recent_done) >= done_before + 2;
+            },
+            std::chrono::seconds(120)))
+            << read_file(log);
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0) << read_file(log);
+    EXPECT_EQ(read_file(log).find("Task 0 of 0"), std::string::npos) << read_file(log);
 }

@@ -400,6 +400,38 @@ TEST_F(MainWindowTest, AllIntervalIsStoredInMinutesAndShownInWholeHours) {
     EXPECT_EQ(window.schedule().timer(All).interval(), std::chrono::milliseconds(3 * 3600000));
 }
 
+// The same rules as the command-line schedule (it applies them from the same class).
+TEST_F(MainWindowTest, IntervalsOutsideTheLimitsAreBroughtWithinThem) {
+    struct Case {
+        const char* members;
+        std::int32_t all, very_recent, recent, archive;
+    };
+    const Case cases[] = {
+        {R"("Update All every X minutes": 0, "Update Very Recent every X minutes": 0, )"
+         R"("Update Recent every X minutes": -3, "Update Archive every X hours": 0)",
+         1, 1, 1, 1},
+        {R"("Update All every X minutes": 59941, "Update Very Recent every X minutes": 1000, )"
+         R"("Update Recent every X minutes": 5000, "Update Archive every X hours": 100000)",
+         999, 999, 999, 999},
+        {R"("Update All every X minutes": 121, "Update Very Recent every X minutes": 7, )"
+         R"("Update Recent every X minutes": 998, "Update Archive every X hours": 24)",
+         3, 7, 998, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        write_config(config_json({TaskSpec{}}, c.members));
+        Window_ExportEsg& window = open_window();
+        EXPECT_EQ(form().spinHoursAll->value(), c.all);
+        EXPECT_EQ(form().spinMinutesVeryRecent->value(), c.very_recent);
+        EXPECT_EQ(form().spinMinutesRecent->value(), c.recent);
+        EXPECT_EQ(form().spinHoursArchive->value(), c.archive);
+        EXPECT_EQ(window.schedule().applied(All), c.all);
+        EXPECT_EQ(window.schedule().applied(VeryRecent), c.very_recent);
+        EXPECT_EQ(window.schedule().applied(Recent), c.recent);
+        EXPECT_EQ(window.schedule().applied(Archive), c.archive);
+        window_.reset();
+    }
+}
+
 TEST_F(MainWindowTest, RecheckingAutoRestartsEveryTimerAndASpinBoxOnlyItsOwn) {
     write_config(config_json({TaskSpec{"Driver=X;"}}));
     Window_ExportEsg& window = open_window();
