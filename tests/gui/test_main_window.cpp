@@ -36,6 +36,7 @@
 
 #include <thread>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -779,6 +780,33 @@ TEST(LongIntervalTimer, AStallPastSeveralIntervalsFiresOnce) {
     utils::LongIntervalTimer::set_max_step_for_tests(0ms);
     EXPECT_EQ(fired, 1);
     EXPECT_GT(timer.remaining(), 300ms);
+}
+
+// The machine sleeps through the deadline: the clock that counts a suspend has moved on while the
+// event loop's own clock stood still, and the timer fires as soon as it is back, once.
+TEST(LongIntervalTimer, ADeadlinePassedDuringASuspendFiresAtWakeUp) {
+    utils::LongIntervalTimer::set_max_step_for_tests(20ms);
+    std::atomic<std::int64_t> slept_ns{0};
+    utils::LongIntervalTimer::set_clock_for_tests([&] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()) +
+               std::chrono::nanoseconds(slept_ns.load());
+    });
+    UpdateSchedule schedule;
+    std::vector<int> fired;
+    QObject::connect(&schedule, &UpdateSchedule::notify_due, [&](int kind) { fired.push_back(kind); });
+    schedule.apply(All, 2);
+    schedule.apply(Archive, 12);
+    settle(100);
+    EXPECT_TRUE(fired.empty());
+    slept_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::hours(3)).count());
+    const bool woke = QTest::qWaitFor([&] { return !fired.empty(); }, 5000);
+    settle(100);
+    utils::LongIntervalTimer::set_clock_for_tests({});
+    utils::LongIntervalTimer::set_max_step_for_tests(0ms);
+    ASSERT_TRUE(woke) << "the All file waits for two hours of awake time";
+    EXPECT_EQ(fired, std::vector<int>{All}) << "Archive is not due yet; All fires once";
+    EXPECT_GT(schedule.timer(All).remaining(), std::chrono::milliseconds(std::chrono::minutes(119)));
 }
 
 // ---- end to end ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ std::string private_library_folder(const std::string& application_folder);
 
 // Starts the out-of-process crash handler for this process; false when it could not be started.
 bool start_crash_handler(const std::string& handler_program, const std::string& database_folder);
+
+// Time since an arbitrary start that goes on while the machine is suspended, unlike the monotonic
+// clock: a deadline measured with it is due at wake-up when it passed during the sleep.
+std::chrono::nanoseconds time_counting_suspend();
 
 // A descriptor that becomes readable once the process is asked to end (the session ending, a
 // service manager stopping it, Ctrl+C); the request is then read from it as one byte, the signal

@@ -1,5 +1,6 @@
 #include "utils1/base/platform.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <odbcinst.h>
@@ -86,6 +87,16 @@ std::string translations_folder(const std::string& application_folder) {
     if (std::filesystem::is_directory(installed, error))
         return installed.string();
     return beside.string();
+}
+
+std::chrono::nanoseconds time_counting_suspend() {
+    timespec now{};
+    // CLOCK_BOOTTIME is Linux's; elsewhere the monotonic clock is the best there is.
+#ifdef CLOCK_BOOTTIME
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+#endif
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "utils1/timers/long_interval_timer.h"
 
+#include "utils1/base/platform.h"
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -8,9 +10,20 @@ namespace utils {
 
 namespace {
 
-// Well inside QTimer's range, so that a step never wraps whatever the timer type does with it.
-constexpr std::chrono::milliseconds default_max_step{std::chrono::hours(24)};
+// Short enough that a deadline passed during a suspend is seen soon after the wake-up, long
+// enough to cost nothing.
+constexpr std::chrono::milliseconds default_max_step{std::chrono::minutes(1)};
 std::atomic<std::chrono::milliseconds::rep> max_step_ms{default_max_step.count()};
+
+LongIntervalTimer::Clock& test_clock() {
+    static LongIntervalTimer::Clock clock;
+    return clock;
+}
+
+std::chrono::nanoseconds now() {
+    const LongIntervalTimer::Clock& clock = test_clock();
+    return clock ? clock() : platform::time_counting_suspend();
+}
 
 } // namespace
 
@@ -23,9 +36,13 @@ void LongIntervalTimer::set_max_step_for_tests(std::chrono::milliseconds step) {
     max_step_ms.store(step.count() > 0 ? step.count() : default_max_step.count());
 }
 
+void LongIntervalTimer::set_clock_for_tests(Clock clock) {
+    test_clock() = std::move(clock);
+}
+
 void LongIntervalTimer::start(std::chrono::milliseconds interval) {
     interval_ = std::max(interval, std::chrono::milliseconds(1));
-    deadline_ = std::chrono::steady_clock::now() + interval_;
+    deadline_ = now() + interval_;
     active_ = true;
     arm();
 }
@@ -38,8 +55,7 @@ void LongIntervalTimer::stop() {
 std::chrono::milliseconds LongIntervalTimer::remaining() const {
     if (!active_)
         return std::chrono::milliseconds(0);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now());
     return std::max(left, std::chrono::milliseconds(0));
 }
 
@@ -56,16 +72,16 @@ void LongIntervalTimer::arm() {
 void LongIntervalTimer::slotStep() {
     if (!active_)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < deadline_) {
+    const auto current = now();
+    if (current < deadline_) {
         arm();
         return;
     }
     // The next deadline follows the previous one, so a long schedule does not drift; after a long
     // stall (a suspended machine) it starts afresh from now instead of firing a burst.
     deadline_ += interval_;
-    if (deadline_ <= now)
-        deadline_ = now + interval_;
+    if (deadline_ <= current)
+        deadline_ = current + interval_;
     arm();
     emit timeout();
 }
