@@ -55,7 +55,8 @@ const char usage_text[] =
     "  --schedule     keep running as the program does: the start-up export after 30 seconds,\n"
     "                 then each kind on its configured interval, the configuration read again\n"
     "                 before each export; SIGINT or SIGTERM cancels the running export and ends\n"
-    "                 the runner with status 0\n"
+    "                 the runner with status 0 (SIGHUP too,\n"
+    "                 unless it was ignored when the runner started, as nohup does)\n"
     "  --config FILE  read this configuration instead of the program's own config.json\n"
     "  --task N       export only task N (1-based)\n"
     "  -h, --help     show this text\n"
@@ -364,7 +365,11 @@ int run_export_runner(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Kavel Export ESG"));
     QCoreApplication application(argc, argv);
     // From the start, so that an interrupt while the configuration loads ends the run cleanly too.
-    std::signal(SIGINT, request_cancel);
+    // A hang-up or an interrupt that whoever started the runner ignores (nohup, a background job)
+    // stays ignored.
+    for (const int signal_number : {SIGINT, SIGHUP})
+        if (!utils::platform::ignored_by_parent(signal_number))
+            std::signal(signal_number, request_cancel);
     std::signal(SIGTERM, request_cancel);
 
     RunnerOptions options;

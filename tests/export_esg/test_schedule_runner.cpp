@@ -162,3 +162,38 @@ TEST(ScheduleRunner, KeepsTheWindowsIntervalsAndTheLastGoodConfigurationWhenTheF
     EXPECT_EQ(wait_for(pid), 0) << read_file(log);
     EXPECT_EQ(read_file(log).find("Task 0 of 0"), std::string::npos) << read_file(log);
 }
+
+// Started with a hang-up ignored (nohup, a terminal that closes): the schedule goes on. Without it
+// a hang-up ends the schedule as SIGTERM does.
+TEST(ScheduleRunner, AHangUpIgnoredByTheParentStaysIgnored) {
+    TempFolder folder;
+    const fs::path database =
+        make_sample_database(folder.path(), 50, 5, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    const fs::path output = folder / "out";
+    fs::create_directories(output);
+    const fs::path config = folder / "config.json";
+    write_schedule_config(config, database, output);
+    const std::string very_recent_done = "Task 1 of 1 (VeryRecent) -- Finished successfully";
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "ignored" : "not ignored");
+        const fs::path log = folder / (ignored ? "ignored.log" : "handled.log");
+        const auto previous = std::signal(SIGHUP, ignored ? SIG_IGN : SIG_DFL);
+        const pid_t pid = start_program(test_paths::schedule_runner,
+                                        {"1000", "--schedule", "--config", config.string()}, log);
+        std::signal(SIGHUP, previous);
+        ASSERT_TRUE(
+            wait_until([&] { return read_file(log).find("running on schedule") != std::string::npos; },
+                       std::chrono::seconds(60)))
+            << read_file(log);
+        kill(pid, SIGHUP);
+        if (ignored) {
+            ASSERT_TRUE(wait_until([&] { return occurrences(read_file(log), very_recent_done) >= 2; },
+                                   std::chrono::seconds(120)))
+                << read_file(log);
+            EXPECT_EQ(read_file(log).find("schedule ended"), std::string::npos) << read_file(log);
+            kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(wait_for(pid), 0) << read_file(log);
+        EXPECT_NE(read_file(log).find("schedule ended"), std::string::npos) << read_file(log);
+    }
+}

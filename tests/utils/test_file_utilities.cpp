@@ -1,5 +1,6 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
+#include "utils1/base/platform.h"
 #include "utils1/files/auto_backup.h"
 #include "utils1/files/file_operations.h"
 #include "utils1/files/open_temp.h"
@@ -17,6 +18,10 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <thread>
 
 using namespace utils;
@@ -380,4 +385,35 @@ TEST(FileUtilityTexts, AreTranslatedInTheUtilsContext) {
     }
     testing_hooks::before_temporary_open = nullptr;
     QCoreApplication::removeTranslator(&translator);
+}
+
+// The window program and the schedule both take their termination requests from here: a hang-up
+// or an interrupt that the parent ignores stays ignored, SIGTERM is always taken.
+TEST(TerminationRequests, SignalsIgnoredByTheParentStayIgnored) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_IGN);
+        if (utils::platform::termination_request_fd() < 0)
+            _exit(10);
+        const auto handler = [](int signal_number) {
+            struct sigaction current {};
+            ::sigaction(signal_number, nullptr, &current);
+            return current.sa_handler;
+        };
+        if (handler(SIGHUP) != SIG_IGN)
+            _exit(11);
+        if (handler(SIGINT) == SIG_DFL || handler(SIGINT) == SIG_IGN)
+            _exit(12);
+        if (handler(SIGTERM) == SIG_DFL || handler(SIGTERM) == SIG_IGN)
+            _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no descriptor, 11: SIGHUP taken over, 12: SIGINT not handled, "
+                                         "13: SIGTERM not handled";
 }

@@ -66,9 +66,14 @@ bool start_crash_handler(const std::string& handler_program, const std::string& 
 // clock: a deadline measured with it is due at wake-up when it passed during the sleep.
 std::chrono::nanoseconds time_counting_suspend();
 
+// Whether the signal is ignored now, before the program handled it: set so by whoever started it
+// (nohup ignores SIGHUP, a shell's background job SIGINT), and then to be left ignored.
+bool ignored_by_parent(int signal_number);
+
 // A descriptor that becomes readable once the process is asked to end (the session ending, a
 // service manager stopping it, Ctrl+C); the request is then read from it as one byte, the signal
-// number. Created on the first call, which also installs the signal handlers.
+// number. Created on the first call, which also installs the signal handlers (SIGTERM always;
+// SIGHUP and SIGINT unless the parent left them ignored).
 int termination_request_fd();
 
 // Asks the desktop's file manager to open the folder of a file with the file selected. False when

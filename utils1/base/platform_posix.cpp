@@ -113,6 +113,11 @@ extern "C" void forward_termination(int signal_number) {
 
 } // namespace
 
+bool ignored_by_parent(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 int termination_request_fd() {
     static const int fd = [] {
         if (::pipe2(termination_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -122,7 +127,8 @@ int termination_request_fd() {
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (const int signal_number : {SIGTERM, SIGHUP, SIGINT})
-            ::sigaction(signal_number, &action, nullptr);
+            if (signal_number == SIGTERM || !ignored_by_parent(signal_number))
+                ::sigaction(signal_number, &action, nullptr);
         return termination_pipe[0];
     }();
     return fd;
