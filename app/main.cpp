@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         {
             export_esg::MainResources resources(argc, argv);
             if (resources.already_running())
-                return 0;
+                return resources.start_status();
             code = QApplication::exec();
             resources.shutdown();
             // A driver call left behind still runs on a thread of its own: the normal end would unload

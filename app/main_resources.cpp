@@ -11,6 +11,7 @@
 #include "utils1/dates/date_limits.h"
 #include "utils1/error_console/error_console.h"
 #include "utils1/errors/long_path_check.h"
+#include "utils1/files/configuration_lock.h"
 #include "utils1/json/json_settings.h"
 #include "utils1/kv_proxystyle/kv_proxystyle.h"
 #include "utils1/widgets/user_prompts.h"
@@ -55,6 +56,12 @@ MainResources::MainResources(int& argc, char** argv) {
         shutdown_done_ = true; // nothing was started that shutdown would end
         return;
     }
+    if (!lock_configuration()) {
+        already_running_ = true;
+        start_status_ = 2;
+        shutdown_done_ = true;
+        return;
+    }
 
     if (!utils::start_crash_reporting())
         utils::UserPrompts::message_box(
@@ -87,6 +94,30 @@ MainResources::MainResources(int& argc, char** argv) {
     watch_termination_requests();
     if (show_requested(argc, argv))
         window_->show();
+}
+
+bool MainResources::lock_configuration() {
+    configuration_lock_ = std::make_unique<utils::ConfigurationLock>(
+        utils::json::config_path(), "kavel_export_esg (PID " + std::to_string(::getpid()) + ")");
+    if (configuration_lock_->acquire()) {
+        if (!configuration_lock_->problem().empty())
+            std::cerr << "kavel_export_esg: " << configuration_lock_->problem() << "\n";
+        return true;
+    }
+    const QString file = QString::fromStdString(configuration_lock_->canonical_file().string());
+    const QString holder = QString::fromStdString(configuration_lock_->holder_found());
+    std::cerr << "kavel_export_esg: " << configuration_lock_->holder_found()
+              << " already runs the schedule of " << configuration_lock_->canonical_file().string() << "\n";
+    utils::UserPrompts::message_box(
+        nullptr, {QMessageBox::Critical, QString::fromLatin1(VersionInfo::product_name),
+                  QCoreApplication::translate(
+                      "export_esg", "Kavel Export ESG does not start: %1 already keeps the tasks of "
+                                    "its configuration\n%2\nup to date. Two would run every export "
+                                    "twice.\n\nStop that one first (a schedule service: systemctl "
+                                    "--user stop kavel-export-esg-schedule).")
+                      .arg(holder, file),
+                  QMessageBox::Ok, QMessageBox::Ok});
+    return false;
 }
 
 MainResources::~MainResources() {

@@ -9,6 +9,9 @@ class QSocketNotifier;
 namespace export_esg {
 class SingleInstance;
 }
+namespace utils {
+class ConfigurationLock;
+}
 
 namespace export_esg {
 
@@ -27,6 +30,9 @@ public:
     Window_ExportEsg* window() const { return window_.get(); }
     // Another start of the program runs for this user: it was told, and this one does nothing more.
     bool already_running() const { return already_running_; }
+    // The exit status of a start that did not run: 0 when the running program was told, 2 when a
+    // schedule already runs on this program's configuration.
+    int start_status() const { return start_status_; }
     bool shutdown_done() const { return shutdown_done_; }
 
 public slots:
@@ -35,9 +41,13 @@ public slots:
 
 private:
     void watch_termination_requests();
+    // False (after saying so) when a command-line schedule runs on this program's configuration.
+    bool lock_configuration();
 
     bool shutdown_done_ = false;
     bool already_running_ = false;
+    int start_status_ = 0;
+    std::unique_ptr<utils::ConfigurationLock> configuration_lock_;
     SingleInstance* single_instance_ = nullptr;
     std::unique_ptr<Window_ExportEsg> window_;
     QSocketNotifier* termination_notifier_ = nullptr;

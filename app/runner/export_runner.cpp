@@ -10,6 +10,7 @@
 #include "utils1/base/platform.h"
 #include "utils1/crash/crash_reporting.h"
 #include "utils1/errors/error_text.h"
+#include "utils1/files/configuration_lock.h"
 #include "utils1/files/forced_exit.h"
 #include "utils1/json/json_settings.h"
 
@@ -272,6 +273,17 @@ std::string intervals_text(const UpdateSchedule& schedule) {
 // with the configuration read again before every export. Ending is never an error.
 int run_schedule(const RunnerOptions& options, AppConfig config) {
     const std::filesystem::path file = configuration_file(options);
+    utils::ConfigurationLock lock(file,
+                                  "kavel_export_esg_run --schedule (PID " + std::to_string(::getpid()) + ")");
+    if (!lock.acquire()) {
+        std::cerr << "kavel_export_esg_run: " << lock.holder_found() << " already runs the schedule of "
+                  << lock.canonical_file().string()
+                  << "; a second would run every export twice. Stop it first, or give each schedule a "
+                     "configuration file of its own\n";
+        return 2;
+    }
+    if (!lock.problem().empty())
+        std::cerr << "kavel_export_esg_run: " << lock.problem() << "\n";
     // Signals from now on wake the event loop instead of only setting a flag.
     const int termination_fd = utils::platform::termination_request_fd();
     if (interrupted.load())

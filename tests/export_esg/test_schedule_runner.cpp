@@ -197,3 +197,56 @@ TEST(ScheduleRunner, AHangUpIgnoredByTheParentStaysIgnored) {
         EXPECT_NE(read_file(log).find("schedule ended"), std::string::npos) << read_file(log);
     }
 }
+
+// Two schedules on one file would run every export twice; on two files they run side by side.
+TEST(ScheduleRunner, OneSchedulePerConfigurationFile) {
+    TempFolder folder;
+    const fs::path database = make_sample_database(folder.path(), 20, 5);
+    fs::create_directories(folder / "out");
+    const fs::path first = folder / "first.json";
+    const fs::path second = folder / "second.json";
+    write_single_task_config(first, database, folder / "out");
+    write_single_task_config(second, database, folder / "out");
+    const auto started = [](const fs::path& log) {
+        return wait_until([&] { return read_file(log).find("running on schedule") != std::string::npos; },
+                          std::chrono::seconds(60));
+    };
+    const pid_t running =
+        start_program(test_paths::schedule_runner, {"60000", "--schedule", "--config", first.string()},
+                      folder / "running.log");
+    ASSERT_TRUE(started(folder / "running.log")) << read_file(folder / "running.log");
+
+    // The same file by another name.
+    const pid_t again =
+        start_program(test_paths::schedule_runner,
+                      {"60000", "--schedule", "--config", (folder / "out" / ".." / "first.json").string()},
+                      folder / "again.log");
+    EXPECT_EQ(wait_for(again), 2) << read_file(folder / "again.log");
+    EXPECT_NE(read_file(folder / "again.log")
+                  .find("kavel_export_esg_run --schedule (PID " + std::to_string(running) +
+                        ") already runs the schedule of " + fs::canonical(first).string()),
+              std::string::npos)
+        << read_file(folder / "again.log");
+
+    const pid_t beside =
+        start_program(test_paths::schedule_runner, {"60000", "--schedule", "--config", second.string()},
+                      folder / "beside.log");
+    EXPECT_TRUE(started(folder / "beside.log")) << read_file(folder / "beside.log");
+    for (const pid_t pid : {running, beside}) {
+        kill(pid, SIGTERM);
+        EXPECT_EQ(wait_for(pid), 0);
+    }
+    // Ended, the lock is free again: a killed schedule leaves none behind either.
+    const pid_t killed =
+        start_program(test_paths::schedule_runner, {"60000", "--schedule", "--config", first.string()},
+                      folder / "killed.log");
+    ASSERT_TRUE(started(folder / "killed.log")) << read_file(folder / "killed.log");
+    kill(killed, SIGKILL);
+    wait_for(killed);
+    const pid_t after =
+        start_program(test_paths::schedule_runner, {"60000", "--schedule", "--config", first.string()},
+                      folder / "after.log");
+    EXPECT_TRUE(started(folder / "after.log")) << read_file(folder / "after.log");
+    kill(after, SIGTERM);
+    EXPECT_EQ(wait_for(after), 0);
+}

@@ -174,6 +174,58 @@ TEST_F(StartupTest, SigtermEndsTheProgramWhileADriverCallNeverReturns) {
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
+// The window program and a command-line schedule on its configuration would run every export
+// twice: whichever comes second ends, naming the one that runs. One-off runs stay allowed.
+TEST_F(StartupTest, TheWindowAndAScheduleNeverRunOnTheSameConfiguration) {
+    write_file(utils::json::config_path(), one_task_config);
+    TempFolder logs;
+    // Named through a link: the lock follows the file, not the way it was named.
+    fs::create_directory_symlink(utils::json::settings_folder(), logs / "linked");
+    const std::string linked_config = (logs / "linked" / utils::json::config_path().filename()).string();
+    const pid_t schedule = start_program(test_paths::export_runner, {"--schedule", "--config", linked_config},
+                                         logs / "schedule.log");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return read_file(logs / "schedule.log").find("running on schedule") != std::string::npos; },
+        60000))
+        << read_file(logs / "schedule.log");
+    {
+        auto resources = start({});
+        EXPECT_TRUE(resources->already_running());
+        EXPECT_EQ(resources->start_status(), 2);
+        EXPECT_EQ(resources->window(), nullptr);
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(prompts_.boxes[0].text.contains(
+            QStringLiteral("kavel_export_esg_run --schedule (PID %1)").arg(schedule)))
+            << prompts_.boxes[0].text.toStdString();
+        EXPECT_TRUE(
+            prompts_.boxes[0].text.contains(QString::fromStdString(utils::json::config_path().string())))
+            << prompts_.boxes[0].text.toStdString();
+    }
+    kill(schedule, SIGTERM);
+    EXPECT_EQ(wait_for(schedule), 0) << read_file(logs / "schedule.log");
+
+    // The reverse: the window program runs, a schedule on its configuration does not start.
+    prompts_.boxes.clear();
+    auto resources = start({});
+    ASSERT_FALSE(resources->already_running());
+    ASSERT_NE(resources->window(), nullptr);
+    const pid_t refused = start_program(test_paths::export_runner, {"--schedule", "--config", linked_config},
+                                        logs / "refused.log");
+    EXPECT_EQ(wait_for(refused), 2) << read_file(logs / "refused.log");
+    EXPECT_NE(read_file(logs / "refused.log")
+                  .find("kavel_export_esg (PID " + std::to_string(getpid()) +
+                        ") already runs the schedule of " + utils::json::config_path().string()),
+              std::string::npos)
+        << read_file(logs / "refused.log");
+    // A one-off run is the user's own doing: allowed (its export fails on the unknown source).
+    const pid_t one_off =
+        start_program(test_paths::export_runner, {"--config", linked_config, "Recent"}, logs / "one_off.log");
+    EXPECT_EQ(wait_for(one_off), 1) << read_file(logs / "one_off.log");
+    EXPECT_EQ(read_file(logs / "one_off.log").find("already runs"), std::string::npos);
+    resources->shutdown();
+}
+
 TEST(ShowArgument, OnlyAnExactFirstShowCounts) {
     struct Case {
         std::vector<const char*> arguments;
