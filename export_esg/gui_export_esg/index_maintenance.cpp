@@ -3,6 +3,7 @@
 #include "export_esg/db_config.h"
 #include "export_esg/export_worker.h"
 #include "export_esg/task.h"
+#include "tarvodbc/catalogue.h"
 #include "tarvodbc/connection.h"
 #include "tarvodbc/odbc_errors.h"
 #include "tarvodbc/statement.h"
@@ -11,6 +12,11 @@
 #include "utils1/widgets/wait_cursor_guard.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
 
 namespace export_esg {
 
@@ -31,11 +37,91 @@ bool configured_and_confirmed(QWidget* parent, const QString& action, const DbCo
     return utils::confirm(parent, action, question);
 }
 
-// True when the list ran; a failure has been shown to the user.
-bool run_with_report(QWidget* parent, const QString& action, const DbConfig& db,
-                     const std::vector<IndexStatement>& statements) {
+std::string drop_on_source(int version) {
+    return "DROP INDEX " + index_name(version) + " on Source";
+}
+
+// What a run of a list left to know: the last failure that was allowed, and whether a text on the
+// table Source succeeded.
+struct RunOutcome {
+    std::optional<std::string> last_error;
+    std::optional<std::string> last_source_error;
+    bool dropped_on_source = false;
+};
+
+bool execute(tarvodbc::Statement& statement, const std::string& text, RunOutcome& outcome) {
     try {
-        run_index_statements(db, statements);
+        statement.prepare(text);
+        statement.execute();
+        statement.close();
+        return true;
+    } catch (const tarvodbc::TarvOdbcError& error) {
+        outcome.last_error = error.message();
+        statement.close();
+        return false;
+    }
+}
+
+void run_on(tarvodbc::Statement& statement, const std::vector<IndexStatement>& statements,
+            RunOutcome& outcome) {
+    for (const IndexStatement& text : statements) {
+        bool done = execute(statement, text.text, outcome);
+        if (!done && !text.fallback.empty())
+            done = execute(statement, text.fallback, outcome);
+        if (text.text.ends_with(" on Source")) {
+            if (done)
+                outcome.dropped_on_source = true;
+            else
+                outcome.last_source_error = outcome.last_error;
+        }
+        if (!done && !text.failure_allowed)
+            throw tarvodbc::LibraryError(*outcome.last_error);
+    }
+}
+
+template <typename Work> void with_statement(const DbConfig& db, Work work) {
+    utils::WaitCursorGuard wait;
+    auto connection = tarvodbc::Connection::create();
+    connect_first(*connection, db.conn_str());
+    auto statement = tarvodbc::Statement::create(connection);
+    work(*connection, *statement);
+    statement->retire();
+    connection->disconnect();
+    connection->retire();
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The indexes of every version still on Source, or nothing when the driver has no catalogue to ask.
+// Databases fold unquoted names differently (PostgreSQL to lower case): every spelling is asked.
+std::optional<std::vector<std::string>> remaining_indexes(tarvodbc::Connection& connection, int current) {
+    std::set<std::string> found;
+    bool answered = false;
+    for (const char* table : {"Source", "source", "SOURCE"}) {
+        try {
+            for (const std::string& name : tarvodbc::index_names(connection, table))
+                found.insert(lower(name));
+            answered = true;
+        } catch (const tarvodbc::TarvOdbcError&) {
+        }
+    }
+    if (!answered)
+        return std::nullopt;
+    std::vector<std::string> remaining;
+    for (int version = 1; version <= current; ++version)
+        if (found.count(lower(index_name(version))) > 0)
+            remaining.push_back(index_name(version));
+    return remaining;
+}
+
+// True when the list ran; a failure has been shown to the user.
+template <typename Run> bool run_with_report(QWidget* parent, const QString& action, Run run) {
+    try {
+        run();
     } catch (...) {
         utils::error_box(parent, action,
                          utils::error_detail(std::current_exception(), utils::ErrorDetailForm::MessageBox));
@@ -64,7 +150,7 @@ std::vector<IndexStatement> index_drop_list(const DbConfig& db) {
     const int current = index_version(db);
     std::vector<IndexStatement> list;
     for (int version = 1; version <= current; ++version) {
-        list.push_back({"DROP INDEX " + index_name(version) + " on Source", true});
+        list.push_back({drop_on_source(version), true, "DROP INDEX " + index_name(version)});
         list.push_back({"DROP INDEX " + index_name(current) + " ON [Version]", true});
     }
     return list;
@@ -86,9 +172,10 @@ std::vector<IndexStatement> index_create_list(const DbConfig& db) {
                  "[PeakAccP],[Comments],[LocalMagnitude],[Mod Time],[TrgID])",
              false});
     else
-        list.push_back({"CREATE INDEX " + index_name(current) + " on Source ([DateTime],[Mod Time])", false});
+        list.push_back({"CREATE INDEX " + index_name(current) + " on Source ([DateTime],[Mod Time])", false,
+                        "CREATE INDEX " + index_name(current) + " ON Source (\"DateTime\", \"Mod Time\")"});
     for (int version = 1; version < current; ++version) {
-        list.push_back({"DROP INDEX " + index_name(version) + " on Source", true});
+        list.push_back({drop_on_source(version), true, "DROP INDEX " + index_name(version)});
         list.push_back({"DROP INDEX " + index_name(current) + " ON [Version]", true});
     }
     return list;
@@ -100,25 +187,26 @@ IndexStatement index_marker(const DbConfig& db) {
 }
 
 void run_index_statements(const DbConfig& db, const std::vector<IndexStatement>& statements) {
-    utils::WaitCursorGuard wait;
-    auto connection = tarvodbc::Connection::create();
-    connect_first(*connection, db.conn_str());
-    auto statement = tarvodbc::Statement::create(connection);
-    for (const IndexStatement& text : statements) {
-        try {
-            statement->prepare(text.text);
-            statement->execute();
-        } catch (const tarvodbc::TarvOdbcError&) {
-            statement->close();
-            if (!text.failure_allowed)
-                throw;
-            continue;
-        }
-        statement->close();
-    }
-    statement->retire();
-    connection->disconnect();
-    connection->retire();
+    with_statement(db, [&](tarvodbc::Connection&, tarvodbc::Statement& statement) {
+        RunOutcome outcome;
+        run_on(statement, statements, outcome);
+    });
+}
+
+void drop_indexes_checked(const DbConfig& db) {
+    with_statement(db, [&](tarvodbc::Connection& connection, tarvodbc::Statement& statement) {
+        RunOutcome outcome;
+        run_on(statement, index_drop_list(db), outcome);
+        const std::optional<std::string>& error =
+            outcome.last_source_error ? outcome.last_source_error : outcome.last_error;
+        const std::string detail = error ? "\n" + *error : std::string();
+        const auto remaining = remaining_indexes(connection, index_version(db));
+        if (remaining && !remaining->empty())
+            throw tarvodbc::LibraryError("The index " + remaining->front() + " is still on Source." + detail);
+        if (!remaining && !outcome.dropped_on_source)
+            throw tarvodbc::LibraryError("No index " + index_name(index_version(db)) +
+                                         " could be removed from Source." + detail);
+    });
 }
 
 void add_index(QWidget* parent, ExportEsg_Worker& worker, const Task& task, const DbConfig& db) {
@@ -136,7 +224,7 @@ void add_index(QWidget* parent, ExportEsg_Worker& worker, const Task& task, cons
         run_index_statements(db, index_drop_list(db));
     } catch (const tarvodbc::TarvOdbcError&) {
     }
-    if (!run_with_report(parent, action, db, index_create_list(db)))
+    if (!run_with_report(parent, action, [&] { run_index_statements(db, index_create_list(db)); }))
         return;
     // The slow-query error an export recorded is answered by the new index.
     worker.clear_general_error(task, 0);
@@ -156,7 +244,7 @@ void remove_index(QWidget* parent, const DbConfig& db) {
                 "could take a minute to finish the process.\n\nNote: You will see an error message if "
                 "the index does not exist.")))
         return;
-    run_with_report(parent, action, db, index_drop_list(db));
+    run_with_report(parent, action, [&] { drop_indexes_checked(db); });
 }
 
 } // namespace export_esg
