@@ -127,9 +127,13 @@ void Dialog_MSSQL_ExportEsg::readDialog(DbConfig& db) const {
     db = DbConfig{};
     db.server = form_->lineServer->text().toStdString();
     db.database = form_->comboDatabase->currentText().toStdString();
-    db.username = form_->lineUsername->text().toStdString();
-    std::string plain = form_->linePassword->text().toStdString();
-    db.password = utils::encrypt_string(plain, utils::built_in_pass_phrase);
+    // A login typed before switching to Windows authentication is not the user's choice any more:
+    // stored, it would be sent instead of the integrated login.
+    if (form_->radioUserPass->isChecked()) {
+        db.username = form_->lineUsername->text().toStdString();
+        std::string plain = form_->linePassword->text().toStdString();
+        db.password = utils::encrypt_string(plain, utils::built_in_pass_phrase);
+    }
     if (form_->radioEncryptYes->isChecked())
         db.encrypt = EncryptMode::Yes;
     else if (form_->radioEncryptNo->isChecked())

@@ -856,6 +856,9 @@ void Window_ExportEsg::slotStarted() {
 }
 
 void Window_ExportEsg::slotProgress() {
+    // Read before the errors: a run that records its last error and ends after the copy is then
+    // still running here, and the next tick brings that error.
+    const bool running = worker_->is_running();
     form_->labelProgress->setText(settings_.tasks.empty() ? no_tasks_text() : worker_->status_text());
     QString errors_text;
     std::int32_t error_count = 0;
@@ -871,7 +874,7 @@ void Window_ExportEsg::slotProgress() {
         form_->labelErrors->setText(QCoreApplication::translate("export_esg", "%1 Errors:").arg(error_count));
         form_->textErrors->setPlainText(errors_text);
     }
-    if (!worker_->is_running())
+    if (!running)
         progress_timer_.stop();
 }
 

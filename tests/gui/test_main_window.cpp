@@ -3,6 +3,7 @@
 #include "export_esg/export_worker.h"
 #include "export_esg/gui_export_esg/window_export_esg.h"
 #include "export_esg/update_schedule.h"
+#include "tests/support/odbc_test_registration.h"
 #include "tests/support/sample_database.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
@@ -544,6 +545,49 @@ TEST_F(MainWindowTest, ASecondPressWhileTheKindIsPendingChangesNothing) {
     EXPECT_EQ(form().labelStartDate->text(), QStringLiteral("2005-05-05"));
 }
 
+// Each of the schedule's timeouts asks for its own kind, for every task.
+TEST_F(MainWindowTest, EachTimerOfTheScheduleAsksForItsOwnKind) {
+    write_config(config_json({TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    window.slotStop(); // only the timeouts sent below
+    QSignalSpy finished(&window.worker(), &ExportEsg_Worker::notify_finished);
+    for (const ExportKind kind : {All, VeryRecent, Recent, Archive}) {
+        SCOPED_TRACE(export_kind_names[kind]);
+        finished.clear();
+        emit window.schedule().notify_due(kind);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000));
+        EXPECT_EQ(finished.at(0).at(0).toInt(), kind);
+        EXPECT_FALSE(window.worker().single_task().has_value());
+    }
+}
+
+// "This Task" sends the displayed task; the other buttons every task.
+TEST_F(MainWindowTest, ThisTaskButtonsSendTheDisplayedTask) {
+    write_config(config_json({TaskSpec{}, TaskSpec{}, TaskSpec{}}));
+    Window_ExportEsg& window = open_window();
+    window.slotStop();
+    form().spinTask->setValue(2);
+    const struct {
+        QPushButton* button;
+        ExportKind kind;
+        std::optional<std::int32_t> task;
+    } cases[] = {{form().buttonUpdateVeryRecent_one, VeryRecent, 1},
+                 {form().buttonUpdateRecent_one, Recent, 1},
+                 {form().buttonUpdateAll_one, All, 1},
+                 {form().buttonUpdateArchive_one, Archive, 1},
+                 {form().buttonUpdateRecent, Recent, std::nullopt}};
+    QSignalSpy finished(&window.worker(), &ExportEsg_Worker::notify_finished);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        finished.clear();
+        c.button->setEnabled(true);
+        c.button->click();
+        EXPECT_EQ(window.worker().single_task(), c.task);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000));
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.kind);
+    }
+}
+
 TEST_F(MainWindowTest, ATriggerButtonCancelsTheStartupCountdown) {
     Window_ExportEsg& window = open_window();
     EXPECT_TRUE(window.schedule().countdown_active());
@@ -560,10 +604,24 @@ TEST_F(MainWindowTest, StartupCountdownCountsDownAndThenAsksForAllRecentAndVeryR
     window.slotStop(); // nothing else may trigger in between
     window.slotResume();
     QSignalSpy finished(&window.worker(), &ExportEsg_Worker::notify_finished);
+    // Seen after the window's own slot: the seconds the label counted down, and when the export came.
+    std::vector<QString> shown;
+    std::optional<std::int64_t> fired_at;
+    QObject::connect(&window.schedule(), &UpdateSchedule::notify_countdown_tick, &window, [&] {
+        shown.push_back(form().labelStartupTimer->text());
+        if (!fired_at && !window.schedule().countdown_active())
+            fired_at = window.schedule().countdown_seconds_elapsed();
+    });
     window.schedule().start_countdown();
     form().widgetStartupTimerGroup->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.schedule().countdown_active(); }, 3000));
     UpdateSchedule::set_minute_for_tests(0ms);
+    ASSERT_TRUE(fired_at.has_value());
+    EXPECT_GE(*fired_at, 30) << "the start-up export waits thirty seconds";
+    EXPECT_LE(*fired_at, 31);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(),
+                          QStringLiteral("Startup export (all tasks) in 1 seconds...")) != shown.end());
     EXPECT_TRUE(form().widgetStartupTimerGroup->isHidden());
     EXPECT_TRUE(
         form().labelStartupTimer->text().startsWith(QStringLiteral("Startup export (all tasks) in ")));
@@ -950,6 +1008,41 @@ TEST_F(TrayTest, ErrorsShowOneBalloonBlinkRedAndClearBackToTheBaseIcon) {
     QTest::qWait(50);
     window.slotProgress();
     EXPECT_EQ(prompts_.tray_messages.size(), 2u);
+}
+
+// A run that records its last error and ends while the pane is being refreshed (after the copy of the
+// errors, before the look at the running flag): the pane still gets that error at the next tick.
+TEST_F(TrayTest, AnErrorRecordedAsTheRunEndsStillReachesThePane) {
+    TempFolder folder;
+    const fs::path frozen = folder / "frozen";
+    write_file(frozen, "frozen\n");
+    TaskSpec task;
+    task.primary_odbc =
+        fault_connection_string("Cols=3;Rows=5;Block=SQLExecute;BlockWhile=" + frozen.string() + ";");
+    task.output_folder = folder.path().string();
+    write_config(config_json({task}));
+    Window_ExportEsg& window = open_window();
+    Task elsewhere;
+    elsewhere.output_folder = "/elsewhere";
+
+    form().buttonUpdateRecent_one->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.worker().is_running(); }, 10000));
+    window.worker().record_general_error(elsewhere, 0, QStringLiteral("the first error"));
+    // The balloon for the first error comes between the copy and the look at the flag.
+    utils::UserPrompts::Hooks hooks;
+    hooks.tray_message = [&](const QString&, const QString&) {
+        fs::remove(frozen);
+        while (window.worker().is_running())
+            std::this_thread::sleep_for(5ms);
+        window.worker().record_general_error(elsewhere, 1, QStringLiteral("the last error"));
+    };
+    utils::UserPrompts::set_hooks_for_tests(hooks);
+    window.slotProgress();
+    utils::UserPrompts::set_hooks_for_tests({});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form().textErrors->toPlainText().contains(QStringLiteral("the last error")); }, 5000))
+        << form().textErrors->toPlainText().toStdString();
+    EXPECT_EQ(form().labelErrors->text(), QStringLiteral("%1 Errors:").arg(window.worker().error_count()));
 }
 
 TEST(ErrorView, IsReadOnlyWithTheWheelAwareScrollBarAndAFixedFont) {

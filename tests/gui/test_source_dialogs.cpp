@@ -109,6 +109,29 @@ TEST_F(SourceDialogsTest, SqlServerDialogFormAndEnablingRules) {
     EXPECT_TRUE(f.radioUserPass->isChecked()) << "encryption radios are a group of their own";
 }
 
+// A login typed and then left for Windows authentication is neither stored nor sent.
+TEST_F(SourceDialogsTest, SqlServerDialogStoresALoginOnlyWithUserAndPasswordAuthentication) {
+    for (const bool user_password : {true, false}) {
+        SCOPED_TRACE(user_password ? "user and password" : "Windows authentication");
+        Dialog_MSSQL_ExportEsg dialog(nullptr);
+        Ui::Dialog_MSSQL_ExportEsg& f = dialog.form();
+        f.lineServer->setText(QStringLiteral("dbserver"));
+        f.comboDatabase->setEditText(QStringLiteral("esg"));
+        f.radioUserPass->setChecked(true);
+        f.lineUsername->setText(QStringLiteral("kavel"));
+        f.linePassword->setText(QStringLiteral("secret"));
+        if (!user_password)
+            f.radioWindowAuth->setChecked(true);
+        DbConfig db;
+        dialog.readDialog(db);
+        EXPECT_EQ(db.username, user_password ? "kavel" : "");
+        EXPECT_EQ(db.password.empty(), !user_password);
+        const std::string connection = db.conn_str().front().connection_string;
+        EXPECT_EQ(connection.find("kavel") != std::string::npos, user_password) << connection;
+        EXPECT_EQ(connection.find("secret") != std::string::npos, user_password) << connection;
+    }
+}
+
 TEST_F(SourceDialogsTest, ScanListsTheUserDatabasesAndKeepsTheTypedName) {
     open_window(one_task_config(source_json(""), source_json("")));
     prompts_.dialog_answers.push_back([](QDialog& dialog) {
