@@ -852,6 +852,26 @@ The database %1 sent nothing for %2 seconds; the export was stopped.</source>
         <translation>
 La base de datos %1 no envió nada durante %2 segundos; la exportación se detuvo.</translation>
     </message>
+    <message>
+        <source>Task changed</source>
+        <translation>Tarea cambiada</translation>
+    </message>
+    <message>
+        <source>The displayed task is no longer in the settings file (it was changed or reloaded meanwhile). Nothing was changed.</source>
+        <translation>La tarea mostrada ya no está en el archivo de configuración (se cambió o se recargó mientras tanto). No se cambió nada.</translation>
+    </message>
+    <message>
+        <source>Kavel Export ESG does not start: %1 already keeps the tasks of its configuration
+%2
+up to date. Two would run every export twice.
+
+Stop that one first (a schedule service: systemctl --user stop kavel-export-esg-schedule).</source>
+        <translation>Kavel Export ESG no se inicia: %1 ya mantiene al día las tareas de su configuración
+%2
+Dos ejecutarían cada exportación dos veces.
+
+Detenga primero ese (un servicio programado: systemctl --user stop kavel-export-esg-schedule).</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

@@ -852,6 +852,26 @@ The database %1 sent nothing for %2 seconds; the export was stopped.</source>
         <translation>
 La base de données %1 n’a rien envoyé pendant %2 secondes; l’exportation a été arrêtée.</translation>
     </message>
+    <message>
+        <source>Task changed</source>
+        <translation>Tâche modifiée</translation>
+    </message>
+    <message>
+        <source>The displayed task is no longer in the settings file (it was changed or reloaded meanwhile). Nothing was changed.</source>
+        <translation>La tâche affichée n&apos;est plus dans le fichier de configuration (elle a été modifiée ou rechargée entre-temps). Rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>Kavel Export ESG does not start: %1 already keeps the tasks of its configuration
+%2
+up to date. Two would run every export twice.
+
+Stop that one first (a schedule service: systemctl --user stop kavel-export-esg-schedule).</source>
+        <translation>Kavel Export ESG ne démarre pas : %1 tient déjà à jour les tâches de sa configuration
+%2
+Deux exécuteraient chaque export deux fois.
+
+Arrêtez d&apos;abord celui-là (un service planifié : systemctl --user stop kavel-export-esg-schedule).</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

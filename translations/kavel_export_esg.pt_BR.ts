@@ -852,6 +852,26 @@ The database %1 sent nothing for %2 seconds; the export was stopped.</source>
         <translation>
 O banco de dados %1 não enviou nada por %2 segundos; a exportação foi interrompida.</translation>
     </message>
+    <message>
+        <source>Task changed</source>
+        <translation>Tarefa alterada</translation>
+    </message>
+    <message>
+        <source>The displayed task is no longer in the settings file (it was changed or reloaded meanwhile). Nothing was changed.</source>
+        <translation>A tarefa exibida não está mais no arquivo de configurações (foi alterada ou recarregada nesse meio-tempo). Nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>Kavel Export ESG does not start: %1 already keeps the tasks of its configuration
+%2
+up to date. Two would run every export twice.
+
+Stop that one first (a schedule service: systemctl --user stop kavel-export-esg-schedule).</source>
+        <translation>O Kavel Export ESG não foi iniciado: %1 já mantém atualizadas as tarefas da sua configuração
+%2
+Dois executariam cada exportação duas vezes.
+
+Pare aquele primeiro (um serviço agendado: systemctl --user stop kavel-export-esg-schedule).</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>

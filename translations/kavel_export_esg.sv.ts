@@ -852,6 +852,26 @@ The database %1 sent nothing for %2 seconds; the export was stopped.</source>
         <translation>
 Databasen %1 skickade ingenting på %2 sekunder; exporten stoppades.</translation>
     </message>
+    <message>
+        <source>Task changed</source>
+        <translation>Uppgiften ändrad</translation>
+    </message>
+    <message>
+        <source>The displayed task is no longer in the settings file (it was changed or reloaded meanwhile). Nothing was changed.</source>
+        <translation>Den visade uppgiften finns inte längre i inställningsfilen (den ändrades eller lästes om under tiden). Inget ändrades.</translation>
+    </message>
+    <message>
+        <source>Kavel Export ESG does not start: %1 already keeps the tasks of its configuration
+%2
+up to date. Two would run every export twice.
+
+Stop that one first (a schedule service: systemctl --user stop kavel-export-esg-schedule).</source>
+        <translation>Kavel Export ESG startar inte: %1 håller redan uppgifterna i dess konfiguration
+%2
+aktuella. Två skulle köra varje export två gånger.
+
+Stoppa den först (en schematjänst: systemctl --user stop kavel-export-esg-schedule).</translation>
+    </message>
 </context>
 <context>
     <name>utils</name>
