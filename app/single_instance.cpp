@@ -42,11 +42,14 @@ bool SingleInstance::acquire(bool ask_to_show) {
     }
     QLocalSocket socket;
     socket.connectToServer(socket_path_);
-    if (socket.waitForConnected(wait_ms)) {
-        socket.write(ask_to_show ? show_request : hello_request);
-        socket.waitForBytesWritten(wait_ms);
-        socket.disconnectFromServer();
+    if (!socket.waitForConnected(wait_ms)) {
+        std::cerr << "kavel_export_esg: already running for this user, but it does not answer at "
+                  << socket_path_.toStdString() << ": " << socket.errorString().toStdString() << "\n";
+        return false;
     }
+    socket.write(ask_to_show ? show_request : hello_request);
+    socket.waitForBytesWritten(wait_ms);
+    socket.disconnectFromServer();
     std::cerr << "kavel_export_esg: already running for this user"
               << (ask_to_show ? "; its window was asked to show" : "") << "\n";
     return false;

@@ -126,6 +126,33 @@ TEST_F(StartupTest, ASecondStartShowsTheWindowOfTheFirst) {
     resources->shutdown();
 }
 
+// A first instance killed outright leaves its lock and its socket file behind: the next start takes
+// over both, and a start after that reaches it.
+TEST_F(StartupTest, AfterAKilledFirstInstanceTheNextOneServesLaterStarts) {
+    write_file(utils::json::config_path(), one_task_config);
+    TempFolder logs;
+    const fs::path socket = utils::json::settings_folder() / "kavel_export_esg.socket";
+    fs::remove(socket);
+    const pid_t first = start_program(test_paths::program, {}, logs / "first.log");
+    const bool listening = QTest::qWaitFor([&] { return fs::exists(socket); }, 60000);
+    kill(first, SIGKILL);
+    wait_for(first);
+    ASSERT_TRUE(listening) << read_file(logs / "first.log");
+    ASSERT_TRUE(fs::exists(socket)) << "a killed process leaves its socket file";
+
+    auto resources = start({});
+    ASSERT_FALSE(resources->already_running());
+    QTest::qWait(50);
+    ASSERT_FALSE(resources->window()->isVisible());
+    const pid_t third = start_program(test_paths::program, {}, logs / "third.log");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resources->window()->isVisible(); }, 30000))
+        << read_file(logs / "third.log");
+    EXPECT_EQ(wait_for(third), 0) << read_file(logs / "third.log");
+    EXPECT_NE(read_file(logs / "third.log").find("its window was asked to show"), std::string::npos)
+        << read_file(logs / "third.log");
+    resources->shutdown();
+}
+
 // The session ends (SIGTERM) while the start-up export waits in a driver call that ignores SQLCancel,
 // as on a server that stopped answering: the program still ends within seconds, with status 0.
 TEST_F(StartupTest, SigtermEndsTheProgramWhileADriverCallNeverReturns) {
