@@ -82,6 +82,32 @@ TEST(ProcessMaps, AnAddressIsLocatedAsModuleAndOffsetFromItsBase) {
     EXPECT_FALSE(locate_address(modules, 0x10));
 }
 
+// A module whose first mapping does not start at the file's start (its header page unmapped, or only
+// the code mapped): the base is where the file's start would be, so offsets match the file's tools.
+TEST(ProcessMaps, TheBaseOfAModuleMappedFromAnOffsetIsWhereTheFileWouldStart) {
+    const char maps[] = "7f0000501000-7f0000510000 r-xp 00001000 08:01 42 /usr/lib/libfirst.so\n"
+                        "7f0000510000-7f0000512000 r--p 00010000 08:01 42 /usr/lib/libfirst.so\n"
+                        "7f0000603000-7f0000605000 r-xp 00003000 08:01 43 /usr/lib/libsecond.so\n";
+    const std::vector<LoadedModule> modules = parse_loaded_modules(maps);
+    ASSERT_EQ(modules.size(), 2u);
+    EXPECT_EQ(modules[0].base, 0x7f0000500000u);
+    EXPECT_EQ(modules[0].end, 0x7f0000512000u);
+    EXPECT_EQ(modules[1].base, 0x7f0000600000u);
+    const struct {
+        std::uint64_t address;
+        const char* path;
+        std::uint64_t offset;
+    } frames[] = {{0x7f0000501234, "/usr/lib/libfirst.so", 0x1234},
+                  {0x7f0000511000, "/usr/lib/libfirst.so", 0x11000},
+                  {0x7f0000604321, "/usr/lib/libsecond.so", 0x4321}};
+    for (const auto& frame : frames) {
+        const auto where = locate_address(modules, frame.address);
+        ASSERT_TRUE(where) << std::hex << frame.address;
+        EXPECT_EQ(where->path, frame.path);
+        EXPECT_EQ(where->offset, frame.offset) << std::hex << frame.address;
+    }
+}
+
 TEST(ProcessMaps, BrokenLinesAreSkipped) {
     const std::vector<LoadedModule> modules =
         parse_loaded_modules("garbage\nzz-yy r-xp 0 0 0 /x\n7f00-7f10 r-xp 00000000 08:01 1 /lib/a.so\n");
