@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
         std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         utils::crash::remove_old_reports(folder, std::filesystem::file_time_type::clock::now(),
                                          utils::crash::report_keep_time);
         utils::crash::CrashServer server(utils::crash::handler_socket_fd, client, folder,

@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "utils1/files/file_operations.h"
+
 #include <QDir>
 #include <QLocalSocket>
 
@@ -18,7 +20,12 @@ constexpr int wait_ms = 3000;
 SingleInstance::SingleInstance(const QString& folder)
     : socket_path_(QDir(folder).filePath(QStringLiteral("kavel_export_esg.socket"))),
       lock_(QDir(folder).filePath(QStringLiteral("kavel_export_esg.lock"))) {
-    QDir().mkpath(folder);
+    // The settings folder: private from the first start on.
+    try {
+        utils::create_private_folder(folder.toStdString());
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::cerr << "kavel_export_esg: " << error.what() << "\n";
+    }
     // Only a live process holds the lock; age alone never makes it stale.
     lock_.setStaleLockTime(0);
 }

@@ -1,6 +1,7 @@
 #include "export_esg/app_config.h"
 
 #include "utils1/errors/error_text.h"
+#include "utils1/files/file_operations.h"
 
 #include <QCoreApplication>
 
@@ -122,6 +123,12 @@ bool import_older_settings(const std::filesystem::path& file, AppConfig& config)
     save_config_to(file, imported);
     old_settings.setValue(QStringLiteral("Use Config File"), 1);
     old_settings.sync();
+    // The older file keeps its connection strings, passwords included: readable by its owner only.
+    try {
+        utils::restrict_to_owner(old_settings.fileName().toStdString());
+    } catch (const std::filesystem::filesystem_error&) {
+        // A store that is no file (the Windows registry) has nothing to narrow.
+    }
     config = std::move(imported);
     return true;
 }

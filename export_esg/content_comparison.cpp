@@ -79,13 +79,18 @@ bool ContentComparison::differs(std::uintmax_t written) const {
 }
 
 std::streamsize ComparingSink::write(const char* data, std::streamsize size) {
+    errno = 0;
     const std::streamsize written = file_->rdbuf()->sputn(data, size);
+    const int cause = errno;
     if (written > 0)
         comparison_->compare(data, static_cast<std::size_t>(written));
     if (written != size) {
         failure_ = "the file took " + std::to_string(std::max<std::streamsize>(written, 0)) + " of " +
                    std::to_string(size) + " bytes";
-        throw std::ios_base::failure(*failure_);
+        // The message then ends in the cause ("No space left on device"), not in "iostream error".
+        failure_cause_ = cause != 0 ? std::error_code(cause, std::generic_category())
+                                    : std::make_error_code(std::io_errc::stream);
+        throw std::ios_base::failure(*failure_, failure_cause_);
     }
     return written;
 }
@@ -108,8 +113,9 @@ EventFileStream::EventFileStream(std::ostream& file, ContentComparison& comparis
 
 void EventFileStream::finish() {
     out_.flush();
-    if (const std::optional<std::string>& failure = out_.component<ComparingSink>(1)->failure())
-        throw std::ios_base::failure(*failure);
+    const ComparingSink& sink = *out_.component<ComparingSink>(1);
+    if (const std::optional<std::string>& failure = sink.failure())
+        throw std::ios_base::failure(*failure, sink.failure_cause());
     out_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace export_esg {
@@ -58,11 +59,14 @@ public:
 
     std::streamsize write(const char* data, std::streamsize size);
     const std::optional<std::string>& failure() const { return failure_; }
+    // Why the file took less: the system's error (a full disk) where it gave one.
+    std::error_code failure_cause() const { return failure_cause_; }
 
 private:
     std::ostream* file_;
     ContentComparison* comparison_;
     std::optional<std::string> failure_;
+    std::error_code failure_cause_;
 };
 
 // The stream an event file is written through: UTF-8 to single bytes, then the temporary file and the

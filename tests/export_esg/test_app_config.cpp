@@ -246,8 +246,13 @@ TEST(AppConfigFile, OlderSettingsAreImportedOnce) {
         old_settings.setValue(QStringLiteral("ESG Database"), QStringLiteral("D:/ESG/Mine.mdb"));
         old_settings.setValue(QStringLiteral("Output Folder"), QStringLiteral("D:/Export"));
         old_settings.setValue(QStringLiteral("Query SQL (all)"), QStringLiteral("SELECT 1"));
+        old_settings.sync();
+        fs::permissions(old_settings.fileName().toStdString(), fs::perms(0644));
     }
     const AppConfig loaded = load_config_from(file, AppConfig());
+    // The older file keeps its connection strings (with their passwords): its owner's only now.
+    EXPECT_EQ(fs::status(QSettings().fileName().toStdString()).permissions() & fs::perms::mask,
+              fs::perms(0600));
     ASSERT_EQ(loaded.tasks.size(), 1u);
     EXPECT_EQ(loaded.tasks[0].primary.database, "D:/ESG/Mine.mdb");
     EXPECT_EQ(loaded.tasks[0].query_all, QStringLiteral("SELECT 1"));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -171,5 +174,25 @@ TEST(EventFileStream, AFileThatTakesOnlyPartOfTheBytesFailsTheWrite) {
                 out.finish();
             },
             std::ios_base::failure);
+    }
+}
+
+// A full disk is named as such: the message ends in the system's words, not in "iostream error".
+TEST(EventFileStream, AFullDiskIsNamedInTheFailure) {
+    TempFolder folder;
+    const std::string content = sample(300000);
+    ContentComparison comparison(folder / "missing");
+    std::ofstream file("/dev/full", std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    try {
+        EventFileStream out(file, comparison);
+        out.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.finish();
+        ADD_FAILURE() << "the write to a full device succeeded";
+    } catch (const std::ios_base::failure& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+        EXPECT_EQ(text.find("iostream error"), std::string::npos) << text;
+        EXPECT_EQ(error.code(), std::error_code(ENOSPC, std::generic_category()));
     }
 }

@@ -60,6 +60,10 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
+unsigned mode_of(const fs::path& path) {
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
+
 // The section of the crashed thread, up to the next thread or the modules.
 std::string crashed_thread_section(const std::string& report) {
     const auto start = report.find("(crashed)\n");
@@ -207,6 +211,10 @@ TEST_F(ProgramCrashTest, SIGSEGVFromOutsideLeavesOneReport) {
     EXPECT_EQ(wait_for(program), -SIGSEGV) << log();
     const std::vector<fs::path> reports = reports_in(data_.crashes());
     ASSERT_EQ(reports.size(), 1u) << log();
+    // Private from the first start: the program's folder, the reports' folder, the report.
+    EXPECT_EQ(mode_of(data_.crashes().parent_path()), 0700u);
+    EXPECT_EQ(mode_of(data_.crashes()), 0700u);
+    EXPECT_EQ(mode_of(reports[0]), 0600u);
     const std::string report = read_file(reports[0]);
     EXPECT_NE(report.find("Kavel Export ESG crash report\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Version:        6.0.1\n"), std::string::npos) << report;
@@ -257,12 +265,16 @@ TEST(RunnerCrashHandler, WithoutTheHandlerBesideItTheRunnerWarnsOnStandardError)
 }
 
 TEST(RunnerCrashHandler, TheRunnerStartsTheHandlerBesideIt) {
+    ProgramDataFolder data;
     TempFolder folder;
     const pid_t runner = start_program(
         test_paths::export_runner, {"--config", (folder / "missing.json").string(), "All"}, folder / "log");
     EXPECT_EQ(wait_for(runner), 2);
     EXPECT_EQ(read_file(folder / "log").find("Crashpad did not init"), std::string::npos)
         << read_file(folder / "log");
+    // A first run with --config makes the program's folders private too.
+    EXPECT_EQ(mode_of(data.crashes().parent_path()), 0700u);
+    EXPECT_EQ(mode_of(data.crashes()), 0700u);
 }
 
 } // namespace

@@ -149,6 +149,7 @@ TEST(SettingsStore, Version5ConfigurationMovesOnce) {
     EXPECT_EQ(mode_of(new_path.parent_path()), 0700u);
     EXPECT_FALSE(fs::exists(old_folder / "config.json"));
     EXPECT_TRUE(fs::exists(old_folder / "config-migrated-to-v6.json"));
+    EXPECT_EQ(mode_of(old_folder / "config-migrated-to-v6.json"), 0600u) << "the kept copy holds them too";
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(console->text(), QString());

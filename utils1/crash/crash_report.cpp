@@ -1,5 +1,10 @@
 #include "utils1/crash/crash_report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <signal.h>
 
 #include <cstdio>
@@ -148,12 +153,32 @@ std::filesystem::path write_crash_report(const std::filesystem::path& folder, co
     const std::filesystem::path target = folder / report_file_name(report.time, report.process_id);
     const std::filesystem::path partial = folder / (target.filename().string() + ".partial");
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << format_crash_report(report);
-        out.close();
-        if (!out)
+        // Private, created afresh, and never through a link someone put in its place.
+        ::unlink(partial.c_str());
+        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw std::filesystem::filesystem_error("Could not create the crash report", partial,
+                                                    std::error_code(errno, std::generic_category()));
+        const std::string text = format_crash_report(report);
+        std::size_t done = 0;
+        int cause = 0;
+        while (done < text.size()) {
+            const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0) {
+                cause = wrote < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        if (::close(fd) != 0 && cause == 0)
+            cause = errno;
+        if (cause != 0) {
+            ::unlink(partial.c_str());
             throw std::filesystem::filesystem_error("Could not write the crash report", partial,
-                                                    std::make_error_code(std::errc::io_error));
+                                                    std::error_code(cause, std::generic_category()));
+        }
     }
     std::filesystem::rename(partial, target);
     return target;

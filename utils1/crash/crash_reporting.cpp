@@ -1,6 +1,7 @@
 #include "utils1/crash/crash_reporting.h"
 
 #include "utils1/base/platform.h"
+#include "utils1/files/file_operations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,9 +10,15 @@
 namespace utils {
 
 QString crash_reports_folder() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/crashes");
-    QDir().mkpath(folder);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString folder = data + QStringLiteral("/crashes");
+    // Reports show what the process held: private, as is the folder above them, from the first start.
+    try {
+        create_private_folder(data.toStdString());
+        create_private_folder(folder.toStdString());
+    } catch (const std::filesystem::filesystem_error&) {
+        // The handler then fails to start and says so.
+    }
     return folder;
 }
 

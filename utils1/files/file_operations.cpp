@@ -154,6 +154,14 @@ void restrict_to_owner(const std::filesystem::path& path) {
         throw std::filesystem::filesystem_error("permissions", path, error);
 }
 
+void create_private_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::filesystem::filesystem_error("create_directories", folder, error);
+    restrict_to_owner(folder);
+}
+
 void safe_copy(const std::filesystem::path& from, const std::filesystem::path& to, FileAccess access) {
     validate_path(from);
     validate_path(to);

@@ -15,6 +15,9 @@ enum class FileAccess { Default, OwnerOnly };
 
 // Narrows a file to 0600, or a folder to 0700, when it is wider.
 void restrict_to_owner(const std::filesystem::path& path);
+// Creates the folder (and what leads to it) if missing, and makes the folder itself private (0700):
+// the program's folders hold passwords and crash reports from the first start on.
+void create_private_folder(const std::filesystem::path& folder);
 
 // Network folders and virus scanners make single file operations fail now and then, so these
 // retry every 100 ms within a time limit. An operation that needed retries is written to the

@@ -77,11 +77,7 @@ void write_to_disk(const std::filesystem::path& path, const std::string& temp_pr
     // The program's own folder is private; a folder elsewhere is the user's to decide about.
     if (const std::filesystem::path folder = path.parent_path();
         folder.lexically_normal() == settings_folder().lexically_normal()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error)
-            throw std::filesystem::filesystem_error("create_directories", folder, error);
-        restrict_to_owner(folder);
+        create_private_folder(folder);
     }
     OpenTemp_NativeFile temporary(path, temp_prefix, FileAccess::OwnerOnly);
     root.dump_with_callback(
@@ -154,8 +150,12 @@ void migrate_version5_config() {
             restrict_to_owner(new_folder);
             std::filesystem::copy_file(old_path, new_path, std::filesystem::copy_options::skip_existing);
             restrict_to_owner(new_path);
-            if (std::filesystem::exists(new_path))
-                std::filesystem::rename(old_path, old_folder / "config-migrated-to-v6.json");
+            if (std::filesystem::exists(new_path)) {
+                // The kept copy holds the same passwords as the new file.
+                const std::filesystem::path kept = old_folder / "config-migrated-to-v6.json";
+                std::filesystem::rename(old_path, kept);
+                restrict_to_owner(kept);
+            }
         }
     } catch (const std::filesystem::filesystem_error& error) {
         report_failure(error);
