@@ -1,5 +1,7 @@
 #include "tarvodbc/cancel_switch.h"
 
+#include "utils1/base/platform.h"
+
 #include <sqlext.h>
 
 #include <condition_variable>
@@ -51,6 +53,7 @@ private:
     static constexpr auto resend_interval = std::chrono::seconds(1);
 
     void run() {
+        utils::platform::give_thread_a_signal_stack();
         std::unique_lock guard(lock);
         for (;;) {
             changed.wait_for(guard, std::chrono::milliseconds(100));
@@ -77,6 +80,7 @@ private:
         call.last_cancel = now;
         try {
             std::thread([this, entry = &call] {
+                utils::platform::give_thread_a_signal_stack();
                 SQLCancel(entry->handle);
                 std::lock_guard guard(lock);
                 entry->cancelling = false;

@@ -1,5 +1,7 @@
 #include "tarvodbc/prefetch_thread.h"
 
+#include "utils1/base/platform.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -20,7 +22,10 @@ void PrefetchThread::start(std::function<void()> job) {
     if (!thread_.joinable()) {
         quit_ = false;
         try {
-            thread_ = std::thread([this] { run(); });
+            thread_ = std::thread([this] {
+                utils::platform::give_thread_a_signal_stack();
+                run();
+            });
         } catch (...) {
             std::lock_guard guard(lock_);
             job_ = nullptr;

@@ -171,6 +171,13 @@ AppConfig load_configuration(const RunnerOptions& options) {
     return config;
 }
 
+// The export thread's first act: a signal stack of its own, for a crash report of a stack overflow.
+void give_signal_stack_on_start(QThread& thread) {
+    QObject::connect(
+        &thread, &QThread::started, &thread, [] { utils::platform::give_thread_a_signal_stack(); },
+        Qt::DirectConnection);
+}
+
 // Serves the kind on the worker's thread and waits for it in short sleeps: the thread must stay where
 // an interrupt's handler can run (a blocking queued call waits where a signal that is delivered late,
 // as sanitizers deliver them, never arrives).
@@ -188,6 +195,7 @@ int run_exports(const RunnerOptions& options, const AppConfig& config) {
     // process from ending. The event files are whole either way.
     std::atomic<bool> finished{false};
     std::thread deadline([&finished] {
+        utils::platform::give_thread_a_signal_stack();
         using Clock = std::chrono::steady_clock;
         std::optional<Clock::time_point> interrupted_at;
         while (!finished.load()) {
@@ -215,6 +223,7 @@ int run_exports(const RunnerOptions& options, const AppConfig& config) {
         ExportEsg_Worker worker;
         QThread thread;
         worker.moveToThread(&thread);
+        give_signal_stack_on_start(thread);
         thread.start();
         running_worker.store(&worker);
         if (interrupted.load())
@@ -293,6 +302,7 @@ int run_schedule(const RunnerOptions& options, AppConfig config) {
         ExportEsg_Worker worker;
         QThread thread;
         worker.moveToThread(&thread);
+        give_signal_stack_on_start(thread);
         thread.start();
         UpdateSchedule schedule;
 

@@ -147,6 +147,10 @@ void Window_ExportEsg::connect_form() {
 
 void Window_ExportEsg::start_export_thread() {
     worker_->moveToThread(export_thread_);
+    // Its first act: a signal stack of its own, for a crash report of a stack overflow.
+    connect(
+        export_thread_, &QThread::started, export_thread_,
+        [] { utils::platform::give_thread_a_signal_stack(); }, Qt::DirectConnection);
     export_thread_->start(QThread::InheritPriority);
     connect(worker_, &ExportEsg_Worker::notify_start, this, &Window_ExportEsg::slotStarted);
     connect(this, &Window_ExportEsg::notify_trigger, worker_, &ExportEsg_Worker::slotTrigger);

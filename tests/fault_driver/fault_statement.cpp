@@ -1027,12 +1027,31 @@ bool block_if_asked(Stmt* st, const char* entry) {
     return cancelled;
 }
 
+// Calls itself until the stack is gone; the frame's bytes are used, so that no compiler turns the
+// recursion into a loop.
+__attribute__((noinline)) int overflow_the_stack(volatile int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    frame[sizeof frame - 1] = static_cast<char>(depth);
+    return overflow_the_stack(depth + 1) + frame[0] + frame[sizeof frame - 1];
+}
+
+// "Overflow=<entry point>": the call overflows the stack of the thread that makes it, as a driver
+// with a runaway recursion would.
+void overflow_if_asked(Stmt* st, const char* entry) {
+    if (st->settings.get("Overflow") != entry)
+        return;
+    trace("%s overflows the stack", entry);
+    overflow_the_stack(0);
+}
+
 } // namespace
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT handle) {
     STMT_OR_INVALID(handle);
     trace("SQLExecute");
     INJECT("SQLExecute");
+    overflow_if_asked(st, "SQLExecute");
     if (block_if_asked(st, "SQLExecute"))
         return fail(st, "HY008", "Operation canceled");
     return chaos_rc(st->dbc->chaos, st->diag, execute(st));

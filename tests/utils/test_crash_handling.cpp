@@ -3,6 +3,7 @@
 
 #include "test_paths.h"
 #include "tests/support/child_process.h"
+#include "tests/support/odbc_test_registration.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
 
@@ -247,6 +248,37 @@ TEST_F(ProgramCrashTest, AKilledHandlerIsStartedAgainAndTheNextCrashIsReported) 
     const std::vector<fs::path> reports = reports_in(data_.crashes());
     ASSERT_EQ(reports.size(), 1u) << log();
     EXPECT_NE(read_file(reports[0]).find("SIGSEGV"), std::string::npos);
+}
+
+// A driver call that overflows the stack of the thread it runs on (the export thread, or the fetch
+// thread the statement hands it to): that thread has a signal stack of its own, so the report is made.
+TEST(RunnerCrashHandler, AStackOverflowOutsideTheMainThreadIsReported) {
+    ProgramDataFolder data;
+    TempFolder folder;
+    const fs::path config = folder / "config.json";
+    fs::create_directories(folder / "out");
+    write_file(config,
+               R"({"Tasks": [{"primary": {"odbc_string": ")" +
+                   fault_connection_string("Cols=3;Rows=5;Overflow=SQLExecute;") +
+                   R"(", "server": "", "username": "", "password": "", "database": ""}, "archive": )"
+                   R"({"odbc_string": "", "server": "", "username": "", "password": "", "database": ""}, )"
+                   R"("Output Folder": ")" +
+                   (folder / "out").string() + R"(", "Start Date": "2000-01-01"}]})");
+    const pid_t runner =
+        start_program(test_paths::export_runner, {"--config", config.string(), "Recent"}, folder / "log");
+    EXPECT_EQ(wait_for(runner), -SIGSEGV) << read_file(folder / "log");
+    const std::vector<fs::path> reports = reports_in(data.crashes());
+    ASSERT_EQ(reports.size(), 1u) << read_file(folder / "log");
+    const std::string report = read_file(reports[0]);
+    const std::string crashed = crashed_thread_section(report);
+    EXPECT_NE(crashed.find("overflow_the_stack"), std::string::npos) << report;
+    const std::size_t crashed_line = report.rfind("\nThread ", report.find("(crashed)\n"));
+    ASSERT_NE(crashed_line, std::string::npos) << report;
+    EXPECT_NE(report.compare(crashed_line, 8 + std::to_string(runner).size() + 1,
+                             "\nThread " + std::to_string(runner) + " "),
+              0)
+        << "the main thread is not the one that overflowed\n"
+        << report;
 }
 
 TEST(RunnerCrashHandler, WithoutTheHandlerBesideItTheRunnerWarnsOnStandardError) {

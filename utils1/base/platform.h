@@ -59,6 +59,11 @@ std::string translations_folder(const std::string& application_folder);
 // the program's folder, in the build tree and in the installed layout alike.
 std::string private_library_folder(const std::string& application_folder);
 
+// Gives the calling thread a signal stack of its own, so that a crash report can still be made when
+// the thread overflows its stack: every thread the program starts calls this first. The stack goes
+// with the thread. Calling it again on the same thread does nothing.
+void give_thread_a_signal_stack();
+
 // Starts the out-of-process crash handler for this process; false when it could not be started.
 bool start_crash_handler(const std::string& handler_program, const std::string& database_folder);
 

@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace utils::platform {
 
@@ -87,6 +89,42 @@ std::string translations_folder(const std::string& application_folder) {
     if (std::filesystem::is_directory(installed, error))
         return installed.string();
     return beside.string();
+}
+
+namespace {
+
+// The thread's signal stack; given back to the system before its memory goes.
+class ThreadSignalStack {
+public:
+    ThreadSignalStack() : memory_(std::max<std::size_t>(SIGSTKSZ, 64 * 1024)) {
+        stack_t current{};
+        if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+            return; // one is there already (the sanitizers give threads their own)
+        stack_t stack{};
+        stack.ss_sp = memory_.data();
+        stack.ss_size = memory_.size();
+        installed_ = ::sigaltstack(&stack, nullptr) == 0;
+    }
+    ~ThreadSignalStack() {
+        if (!installed_)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+private:
+    std::vector<char> memory_;
+    bool installed_ = false;
+};
+
+} // namespace
+
+void give_thread_a_signal_stack() {
+    thread_local const ThreadSignalStack stack;
+    (void)stack;
 }
 
 std::chrono::nanoseconds time_counting_suspend() {

@@ -119,15 +119,9 @@ extern "C" void on_fatal_signal(int signal_number, siginfo_t* info, void* contex
 }
 
 void install_signal_handlers() {
-    // A thread that overflowed its stack can only run the handler on a stack of its own.
-    stack_t current{};
-    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        static std::vector<char> alternate_stack(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
-        stack_t stack{};
-        stack.ss_sp = alternate_stack.data();
-        stack.ss_size = alternate_stack.size();
-        ::sigaltstack(&stack, nullptr);
-    }
+    // A thread that overflowed its stack can only run the handler on a stack of its own; the
+    // threads the program starts give themselves one.
+    give_thread_a_signal_stack();
     // AddressSanitizer lets a program replace its SIGSEGV, SIGBUS and SIGFPE handlers, so a
     // sanitizer build reports crashes through the handler like any other build; what the sanitizer
     // finds by itself (an overflow, a use after free) is its own report, not a signal.
