@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
         std::cerr << usage_text;
         return 2;
     }
-    // The program's end is the handler's end: interrupts meant for a terminal's program are not ours.
+    // The program's end is the handler's end (its socket closes): interrupts meant for a terminal's
+    // program are not ours, nor is the SIGTERM a service manager sends to every process of the
+    // service: the program may still crash on its way out.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     try {
         std::filesystem::create_directories(folder);

@@ -267,7 +267,8 @@ public:
         }
         connection->retire();
         progress.commit();
-        check_cancel(worker_);
+        // No look at the cancel request from here on: the event file is in place, whole and current,
+        // and a cancel that comes now finds nothing left to stop.
         worker_.set_status(QCoreApplication::translate("export_esg", "Finished successfully"));
     }
 

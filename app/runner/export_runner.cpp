@@ -45,6 +45,7 @@ std::atomic<ExportEsg_Worker*> running_worker{nullptr};
 // Only sets atomic flags: the run stops at its next check and ends cleanly.
 extern "C" void request_cancel(int) {
     interrupted.store(true);
+    utils::platform::note_process_ending();
     if (ExportEsg_Worker* worker = running_worker.load())
         worker->request_cancel();
 }

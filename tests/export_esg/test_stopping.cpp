@@ -8,8 +8,10 @@
 #include "test_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/odbc_test_registration.h"
+#include "tests/support/sample_database.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_files.h"
+#include "utils1/files/open_temp.h"
 
 #include <QDate>
 
@@ -64,7 +66,6 @@ protected:
     }
 
     bool traced(const std::string& text) const { return read_file(trace_).find(text) != std::string::npos; }
-
     void write_config(const fs::path& file, const std::string& connection_string) const {
         std::ofstream(file)
             << R"({"Tasks": [{"primary": {"odbc_string": ")" << connection_string
@@ -127,6 +128,30 @@ TEST_F(StoppingTest, ACancelReachesABlockedCallOrLeavesItBehind) {
         for (const std::string& name : names_in(output_))
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
+}
+
+// The cancel comes once the file has been replaced (while the run says goodbye to the server): the
+// file is new and complete, so the kind is done, not "cancelled".
+TEST_F(StoppingTest, ACancelAfterTheFileWasReplacedLeavesTheKindDone) {
+    const fs::path database = make_sample_database(folder_.path(), 200, 3,
+                                                   QDate::currentDate().toString(Qt::ISODate).toStdString());
+    ExportEsg_Worker worker;
+    const fs::path event_file = output_ / "very_recent_events.esg_kavel";
+    bool cancelled_after_commit = false;
+    utils::testing_hooks::after_commit = [&](const fs::path& target) {
+        if (target == event_file) {
+            worker.request_cancel();
+            cancelled_after_commit = true;
+        }
+    };
+    worker.do_export(VeryRecent, snapshot_with(sqlite_connection_string(database)));
+    utils::testing_hooks::after_commit = nullptr;
+    ASSERT_TRUE(cancelled_after_commit);
+    EXPECT_TRUE(fs::exists(event_file));
+    EXPECT_EQ(worker.errors_text().indexOf(QStringLiteral("CANCELLED")), -1)
+        << worker.errors_text().toStdString();
+    EXPECT_TRUE(worker.status_text().contains(QStringLiteral("Finished successfully")))
+        << worker.status_text().toStdString();
 }
 
 // A cancel that hangs in the driver (sent through a link that carries nothing) holds back no other

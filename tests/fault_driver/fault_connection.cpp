@@ -2,6 +2,11 @@
 // Every exported function is a thin wrapper around an internal one: a driver that calls its own exported
 // names can be bound to the driver manager's functions of the same name instead.
 #include "tests/fault_driver/fault_common.hpp"
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -843,6 +848,22 @@ KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC handle, SQLHWND w
 
 KAVEL_FAULT_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC handle) {
     DBC_OR_INVALID(handle);
+    // "DisconnectWhile=<file>": the disconnect waits while the file exists, as a server slow to
+    // answer the goodbye does; from the "DisconnectHoldFrom=N"th disconnect naming that file on
+    // (default 1), counted for the whole process.
+    static std::mutex count_lock;
+    static std::map<std::string, long long> disconnects;
+    const std::string hold = dbc->settings.get("DisconnectWhile");
+    long long number = 0;
+    if (!hold.empty()) {
+        std::lock_guard guard(count_lock);
+        number = ++disconnects[hold];
+    }
+    if (!hold.empty() && number >= dbc->settings.get_int("DisconnectHoldFrom", 1)) {
+        trace("SQLDisconnect holds");
+        while (std::filesystem::exists(hold))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const SQLRETURN rc = disconnect(dbc);
     trace("SQLDisconnect -> %d", rc);
     return rc;

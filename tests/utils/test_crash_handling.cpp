@@ -186,6 +186,29 @@ TEST_F(CrashClientTest, AHandlerThatCannotStartAgainIsNotRetried) {
     EXPECT_EQ(wait_for(client), -SIGKILL);
 }
 
+// A handler started again while the process holds files (an export's temporary file) gets none of them.
+TEST_F(CrashClientTest, AHandlerStartedAgainHoldsNoneOfTheProcessFiles) {
+    const pid_t client = start_client("wait-holding-a-file");
+    ASSERT_TRUE(wait_until([&] {
+        return read_file(folder_ / "client.out").find("holding") != std::string::npos;
+    })) << log();
+    const std::vector<pid_t> first = crash_handlers_of(client);
+    ASSERT_EQ(first.size(), 1u);
+    ::kill(first[0], SIGKILL);
+    ASSERT_TRUE(wait_until([&] { return log().find("started it again") != std::string::npos; })) << log();
+    const std::vector<pid_t> second = crash_handlers_of(client);
+    ASSERT_EQ(second.size(), 1u);
+    std::vector<std::string> held;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(second[0]) + "/fd", error))
+        held.push_back(fs::read_symlink(entry.path(), error).string());
+    EXPECT_FALSE(held.empty()) << "the handler's descriptors could not be read";
+    for (const std::string& target : held)
+        EXPECT_EQ(target.find("held-open.txt"), std::string::npos) << target;
+    ::kill(client, SIGKILL);
+    wait_for(client);
+}
+
 TEST_F(CrashClientTest, AMissingHandlerIsAFailedStart) {
     const pid_t client = start_program(
         test_paths::crash_client, {(folder_ / "crashpad_kavel").string(), folder_.path().string(), "abort"},
@@ -279,6 +302,38 @@ TEST(RunnerCrashHandler, AStackOverflowOutsideTheMainThreadIsReported) {
               0)
         << "the main thread is not the one that overflowed\n"
         << report;
+}
+
+// A service manager stops a service by sending SIGTERM to each of its processes, the handler too:
+// the handler stays until its program has ended, and is not started again on the way out.
+TEST(RunnerCrashHandler, StoppedAsAServiceIsStoppedTheHandlerEndsWithTheRunner) {
+    ProgramDataFolder data;
+    TempFolder folder;
+    const fs::path config = folder / "config.json";
+    write_file(config,
+               R"({"Tasks": [{"primary": {"odbc_string": "DSN=nowhere", "server": "", "username": "",)"
+               R"( "password": "", "database": ""}, "archive": {"odbc_string": "", "server": "",)"
+               R"( "username": "", "password": "", "database": ""}, "Output Folder": "/tmp",)"
+               R"( "Start Date": "2000-01-01"}]})");
+    const pid_t runner =
+        start_program(test_paths::export_runner, {"--schedule", "--config", config.string()}, folder / "log");
+    ASSERT_TRUE(wait_until([&] {
+        return read_file(folder / "log").find("running on schedule") != std::string::npos;
+    })) << read_file(folder / "log");
+    const std::vector<pid_t> handlers = crash_handlers_of(runner);
+    ASSERT_EQ(handlers.size(), 1u);
+    ::kill(handlers[0], SIGTERM);
+    ::kill(runner, SIGTERM);
+    EXPECT_EQ(wait_for(runner), 0) << read_file(folder / "log");
+    const auto running = [](pid_t pid) {
+        const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t state = stat.rfind(')');
+        return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+    };
+    EXPECT_TRUE(wait_until([&] { return !running(handlers[0]); })) << "the handler outlived its program";
+    const std::string log = read_file(folder / "log");
+    EXPECT_EQ(log.find("started it again"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Broken pipe"), std::string::npos) << log;
 }
 
 TEST(RunnerCrashHandler, WithoutTheHandlerBesideItTheRunnerWarnsOnStandardError) {

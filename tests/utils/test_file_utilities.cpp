@@ -344,6 +344,47 @@ TEST(OpenTemp, ACommitWhoseRenameKeepsFailingLeavesNoTemporaryFile) {
     EXPECT_EQ(left, std::set<std::string>{"config.json"});
 }
 
+// A link planted where the temporary file is about to be made (in an output folder others may write
+// to) is never followed: the file it points at stays as it was, for both kinds of writer.
+TEST(OpenTemp, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+    TempFolder folder;
+    const fs::path victim = folder / "victim.txt";
+    write_file(victim, "precious");
+    int planted = 0;
+    testing_hooks::before_temporary_open = [&](const fs::path& temporary) {
+        if (planted++ == 0)
+            fs::create_symlink(victim, temporary);
+    };
+    {
+        OpenTemp_fstream writer(folder / "events.txt", "kavel");
+        writer.write("new content", 11);
+        writer.commit();
+    }
+    planted = 0;
+    {
+        OpenTemp_NativeFile writer(folder / "config.json", "kavel");
+        writer.write("{}", 2);
+        writer.commit();
+    }
+    testing_hooks::before_temporary_open = nullptr;
+    EXPECT_EQ(read_file(victim), "precious");
+    EXPECT_EQ(read_file(folder / "events.txt"), "new content");
+    EXPECT_EQ(read_file(folder / "config.json"), "{}");
+}
+
+// The output folder is moved away while the file is written and the write is then given up: its
+// temporary file goes too, found through the folder that was opened, not by the old path.
+TEST(OpenTemp, AWriterGivenUpRemovesItsTemporaryFileFromAMovedFolder) {
+    TempFolder folder;
+    fs::create_directories(folder / "out");
+    {
+        OpenTemp_fstream writer(folder / "out" / "events.txt", "kavel");
+        writer.write("partial", 7);
+        fs::rename(folder / "out", folder / "moved");
+    }
+    EXPECT_TRUE(names_in(folder / "moved").empty()) << *names_in(folder / "moved").begin();
+}
+
 TEST(FileUtilityTexts, AreTranslatedInTheUtilsContext) {
     TempFolder folder;
     MarkingTranslator translator;

@@ -64,6 +64,10 @@ std::string private_library_folder(const std::string& application_folder);
 // with the thread. Calling it again on the same thread does nothing.
 void give_thread_a_signal_stack();
 
+// Marks the process as on its way out (a termination request, or the normal end): a crash handler
+// that ends from now on is not started again. Async-signal-safe.
+void note_process_ending() noexcept;
+
 // Starts the out-of-process crash handler for this process; false when it could not be started.
 bool start_crash_handler(const std::string& handler_program, const std::string& database_folder);
 

@@ -143,6 +143,7 @@ int termination_pipe[2] = {-1, -1};
 
 extern "C" void forward_termination(int signal_number) {
     const int saved_errno = errno;
+    note_process_ending();
     const auto byte = static_cast<unsigned char>(signal_number);
     // Async-signal-safe; a full pipe already holds a request, so a lost byte loses nothing.
     [[maybe_unused]] const ssize_t written = ::write(termination_pipe[1], &byte, 1);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,7 @@ constexpr int report_timeout_ms = 120000;
 std::atomic<int> client_fd{-1};
 std::atomic<pid_t> handler_pid{0};
 std::atomic<pid_t> crashing_thread{0};
+std::atomic<bool> process_ending{false};
 
 struct HandlerSetup {
     std::string program;
@@ -175,6 +177,9 @@ std::optional<StartedHandler> spawn_handler(const HandlerSetup& setup) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, handler_end, crash::handler_socket_fd);
+    // Only the standard streams and its socket: a handler started again during an export must not
+    // hold the export's open files (and their disk space) until the program ends.
+    posix_spawn_file_actions_addclosefrom_np(&actions, crash::handler_socket_fd + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own: Ctrl+C in a terminal ends the program, which then ends the handler.
@@ -226,6 +231,10 @@ void watch_handler(const HandlerSetup* setup) {
         if (crashing_thread.load() != 0)
             return; // the handler is done with a crash, and so is the process
         ::waitpid(handler_pid.load(), nullptr, 0);
+        // A handler that ends with its program (a service manager stops every process of the
+        // service) is not replaced by one that would outlive the program.
+        if (process_ending.load())
+            return;
         const std::optional<StartedHandler> restarted = spawn_handler(*setup);
         if (!restarted) {
             std::cerr << "The crash handler " << setup->program
@@ -242,6 +251,10 @@ void watch_handler(const HandlerSetup* setup) {
 
 } // namespace
 
+void note_process_ending() noexcept {
+    process_ending.store(true);
+}
+
 bool start_crash_handler(const std::string& handler_program, const std::string& database_folder) {
     const std::lock_guard<std::mutex> lock(start_mutex);
     // One handler per process: a second start-up in the same process (tests do that) keeps it.
@@ -254,6 +267,7 @@ bool start_crash_handler(const std::string& handler_program, const std::string& 
     client_fd.store(started->fd);
     handler_pid.store(started->pid);
     active_setup = setup.release();
+    std::atexit([] { note_process_ending(); });
     install_signal_handlers();
     std::thread(watch_handler, active_setup).detach();
     return true;

@@ -31,6 +31,8 @@ const char* mode_text(OpenNativeFile::Mode mode) {
         return "rb";
     case OpenNativeFile::ReadWrite:
         return "r+b";
+    case OpenNativeFile::CreateNew:
+        return "w+bxe"; // O_EXCL, which follows no link, and close-on-exec
     }
     return "rb";
 }

@@ -10,7 +10,8 @@ namespace utils {
 // A C file handle with checked operations; every failure is a file-system error naming the path.
 class OpenNativeFile {
 public:
-    enum Mode { ReadWriteDeleteOnClose = 0, ReadWriteTruncate = 1, Read = 2, ReadWrite = 3 };
+    // CreateNew makes a file that must not exist yet (nor be a link in its place), read and written.
+    enum Mode { ReadWriteDeleteOnClose = 0, ReadWriteTruncate = 1, Read = 2, ReadWrite = 3, CreateNew = 4 };
 
     OpenNativeFile() = default;
     OpenNativeFile(const std::filesystem::path& path, Mode mode, const std::string& failure_text);

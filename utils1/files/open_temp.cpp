@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@ namespace utils {
 
 namespace testing_hooks {
 std::function<void(const std::filesystem::path&)> before_temporary_open;
+std::function<void(const std::filesystem::path&)> after_commit;
 } // namespace testing_hooks
 
 namespace {
@@ -131,10 +135,15 @@ OpenTemp_base::OpenTemp_base(std::filesystem::path target) : target_(std::move(t
 
 OpenTemp_base::~OpenTemp_base() {
     if (armed_) {
-        std::error_code ignored;
-        std::filesystem::remove(*armed_, ignored);
+        // Through the folder it was made in, wherever that folder is now.
+        if (folder_fd_ < 0 || ::unlinkat(folder_fd_, armed_->filename().c_str(), 0) != 0) {
+            std::error_code ignored;
+            std::filesystem::remove(*armed_, ignored);
+        }
         forget_armed(*armed_);
     }
+    if (folder_fd_ >= 0)
+        ::close(folder_fd_);
 }
 
 void OpenTemp_base::prepare_folder() {
@@ -160,6 +169,8 @@ void OpenTemp_base::arm(std::filesystem::path temporary) {
         std::lock_guard guard(armed.lock);
         armed.paths.insert(temporary);
     }
+    const std::filesystem::path folder = temporary.parent_path().empty() ? "." : temporary.parent_path();
+    folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     temporary_ = temporary;
     armed_ = std::move(temporary);
 }
@@ -181,21 +192,42 @@ void OpenTemp_base::commit_impl(const std::filesystem::path* backup_root) {
     rename_same_folder(temporary_, target_);
     forget_armed(*armed_);
     armed_.reset();
+    if (folder_fd_ >= 0) {
+        ::close(folder_fd_);
+        folder_fd_ = -1;
+    }
+    if (testing_hooks::after_commit)
+        testing_hooks::after_commit(target_);
 }
 
 OpenTemp_fstream::OpenTemp_fstream(const std::filesystem::path& target, const std::string& prefix,
                                    FileAccess access)
     : OpenTemp_base(target) {
     prepare_folder();
-    const std::filesystem::path temporary = unused_temporary_path(target, prefix);
-    stream_.open(temporary, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!stream_.is_open()) {
-        const int error = errno;
-        throw std::filesystem::filesystem_error(
-            QCoreApplication::translate("utils", "Could not create file").toStdString(), temporary,
-            std::error_code(error, std::generic_category()));
+    for (int attempt = 1;; ++attempt) {
+        const std::filesystem::path temporary = unused_temporary_path(target, prefix);
+        // Made here and now: never a file or a link that someone put in its place first.
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              access == FileAccess::OwnerOnly ? 0600 : 0666);
+        int error = errno;
+        if (fd >= 0) {
+            // The stream opens the file just made through its descriptor, not by a name that may
+            // lead elsewhere by now.
+            stream_.open("/proc/self/fd/" + std::to_string(fd),
+                         std::ios::in | std::ios::out | std::ios::binary);
+            error = errno;
+            ::close(fd);
+            if (stream_.is_open()) {
+                arm(temporary);
+                break;
+            }
+            ::unlink(temporary.c_str());
+        }
+        if (attempt == 6 || fd >= 0 || error != EEXIST)
+            throw std::filesystem::filesystem_error(
+                QCoreApplication::translate("utils", "Could not create file").toStdString(), temporary,
+                std::error_code(error, std::generic_category()));
     }
-    arm(temporary);
     apply_access(access);
     stream_.exceptions(std::ios::badbit | std::ios::failbit);
 }
@@ -235,7 +267,7 @@ OpenTemp_NativeFile::OpenTemp_NativeFile(const std::filesystem::path& target, co
     for (int attempt = 1;; ++attempt) {
         try {
             const std::filesystem::path temporary = unused_temporary_path(target, prefix);
-            file_.open(temporary, OpenNativeFile::ReadWriteTruncate,
+            file_.open(temporary, OpenNativeFile::CreateNew,
                        QCoreApplication::translate("utils", "Unable to create temporary file").toStdString());
             arm(temporary);
             break;

@@ -60,6 +60,9 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::optional<std::filesystem::path> armed_;
+    // The folder the temporary file was made in, held open: a folder moved away during the write
+    // still gets its temporary file removed.
+    int folder_fd_ = -1;
 };
 
 class OpenTemp_fstream : public OpenTemp_base {
@@ -93,6 +96,8 @@ private:
 namespace testing_hooks {
 // Called with each temporary name a writer is about to open; a test may put something in its way.
 extern std::function<void(const std::filesystem::path& temporary)> before_temporary_open;
+// Called with the target once a writer has put its file in the target's place.
+extern std::function<void(const std::filesystem::path& target)> after_commit;
 } // namespace testing_hooks
 
 } // namespace utils
