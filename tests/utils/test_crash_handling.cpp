@@ -65,6 +65,17 @@ unsigned mode_of(const fs::path& path) {
     return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
 }
 
+// Where the frame of the function lies in a thread's section: an optimised build may have moved
+// its rarely run part into "name.cold".
+std::size_t frame_of(const std::string& section, const std::string& function) {
+    for (const std::string& symbol : {function, function + ".cold"}) {
+        const std::size_t at = section.find("  " + symbol + " + 0x");
+        if (at != std::string::npos)
+            return at;
+    }
+    return std::string::npos;
+}
+
 // The section of the crashed thread, up to the next thread or the modules.
 std::string crashed_thread_section(const std::string& report) {
     const auto start = report.find("(crashed)\n");
@@ -121,7 +132,7 @@ TEST_F(CrashClientTest, AnAbortIsReportedAndTheProcessDiesOfIt) {
     EXPECT_NE(crashed.find(" abort + 0x"), std::string::npos) << report;
     EXPECT_NE(crashed.find("<interrupted by the signal>"), std::string::npos) << report;
     EXPECT_NE(crashed.find("crash_client_for_tests + 0x"), std::string::npos) << report;
-    EXPECT_NE(crashed.find("  main + 0x"), std::string::npos) << report;
+    EXPECT_NE(frame_of(crashed, "main"), std::string::npos) << report;
     EXPECT_NE(report.find("\"crash_test_idle\"\n"), std::string::npos) << "every thread is reported\n"
                                                                        << report;
     EXPECT_NE(report.find("/libc.so.6\n"), std::string::npos) << report;
@@ -146,7 +157,8 @@ TEST_F(CrashClientTest, AFaultIsReportedWithItsAddressAndPlace) {
         crashed.substr(faulting, crashed.find('\n', faulting) - faulting).find("<interrupted by the signal>"),
         std::string::npos)
         << report;
-    EXPECT_GT(crashed.find("  main + 0x"), faulting) << report;
+    EXPECT_GT(frame_of(crashed, "main"), faulting) << report;
+    EXPECT_NE(frame_of(crashed, "main"), std::string::npos) << report;
 }
 
 TEST_F(CrashClientTest, ReportsOlderThanNinetyDaysGoAtStart) {
@@ -249,7 +261,7 @@ TEST_F(ProgramCrashTest, SIGSEGVFromOutsideLeavesOneReport) {
     const std::string crashed = crashed_thread_section(report);
     EXPECT_GE(count_of(crashed, "\n  #"), 3u) << report;
     EXPECT_NE(crashed.find("kavel_export_esg + 0x"), std::string::npos) << report;
-    EXPECT_NE(crashed.find("  main + 0x"), std::string::npos) << report;
+    EXPECT_NE(frame_of(crashed, "main"), std::string::npos) << report;
     EXPECT_GE(count_of(report, "\nThread "), 2u) << "the program runs an export thread besides its own\n"
                                                  << report;
     EXPECT_NE(report.find("libQt6Core.so"), std::string::npos) << report;
