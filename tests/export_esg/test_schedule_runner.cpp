@@ -100,6 +100,20 @@ TEST(ScheduleRunner, ExportsOnScheduleReloadsBeforeEachTriggerAndEndsCleanlyOnSi
 
 namespace {
 
+// A database of today's events, an output folder and the place of a configuration file.
+struct SmallSchedule {
+    SmallSchedule()
+        : database(make_sample_database(folder.path(), 50, 5,
+                                        QDate::currentDate().toString(Qt::ISODate).toStdString())),
+          output(folder / "out"), config(folder / "config.json") {
+        fs::create_directories(output);
+    }
+    TempFolder folder;
+    fs::path database;
+    fs::path output;
+    fs::path config;
+};
+
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -113,12 +127,11 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 // interval, not "never again"; a number past the limit is the limit), and a file that goes wrong
 // while it runs is reported at every trigger while the configuration read before goes on running.
 TEST(ScheduleRunner, KeepsTheWindowsIntervalsAndTheLastGoodConfigurationWhenTheFileGoesWrong) {
-    TempFolder folder;
-    const fs::path database =
-        make_sample_database(folder.path(), 50, 5, QDate::currentDate().toString(Qt::ISODate).toStdString());
-    const fs::path output = folder / "out";
-    fs::create_directories(output);
-    const fs::path config = folder / "config.json";
+    const SmallSchedule small;
+    const TempFolder& folder = small.folder;
+    const fs::path& database = small.database;
+    const fs::path& output = small.output;
+    const fs::path& config = small.config;
     write_single_task_config(
         config, database, output,
         R"("Update Very Recent every X minutes": 0, "Update Recent every X minutes": 5000, )"
@@ -166,13 +179,10 @@ TEST(ScheduleRunner, KeepsTheWindowsIntervalsAndTheLastGoodConfigurationWhenTheF
 // Started with a hang-up ignored (nohup, a terminal that closes): the schedule goes on. Without it
 // a hang-up ends the schedule as SIGTERM does.
 TEST(ScheduleRunner, AHangUpIgnoredByTheParentStaysIgnored) {
-    TempFolder folder;
-    const fs::path database =
-        make_sample_database(folder.path(), 50, 5, QDate::currentDate().toString(Qt::ISODate).toStdString());
-    const fs::path output = folder / "out";
-    fs::create_directories(output);
-    const fs::path config = folder / "config.json";
-    write_schedule_config(config, database, output);
+    const SmallSchedule small;
+    const TempFolder& folder = small.folder;
+    const fs::path& config = small.config;
+    write_schedule_config(config, small.database, small.output);
     const std::string very_recent_done = "Task 1 of 1 (VeryRecent) -- Finished successfully";
     for (const bool ignored : {true, false}) {
         SCOPED_TRACE(ignored ? "ignored" : "not ignored");

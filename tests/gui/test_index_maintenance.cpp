@@ -162,25 +162,9 @@ TEST_F(IndexMaintenanceTest, AddAndRemoveOnARealSqliteDatabase) {
     const fs::path database = make_sample_database(folder_.path(), 5);
     const std::string connection_string = sqlite_connection_string(database);
     const auto index_count = [&] {
-        auto connection = tarvodbc::Connection::create();
-        connection->connect(connection_string);
-        auto statement = tarvodbc::Statement::create(connection);
-        statement->prepare(
+        return count_of(
+            connection_string,
             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_for_export_2'");
-        statement->execute();
-        const auto column = tarvodbc::make_bound_column(statement->describe_columns().at(0));
-        statement->associate_column(1, column);
-        statement->bind(1024, 1);
-        SQLLEN count = -1;
-        if (statement->fetch()) {
-            tarvodbc::ColumnVisitor_CopySQLLEN visitor(&count, 1);
-            column->visit(visitor);
-        }
-        statement->reset();
-        statement->retire();
-        connection->disconnect();
-        connection->retire();
-        return count;
     };
     open_window(one_task_config(source_json(""), source_json(connection_string), true));
     ASSERT_EQ(index_count(), 0);
