@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <odbcinst.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 namespace utils::platform {
@@ -93,38 +96,44 @@ std::string translations_folder(const std::string& application_folder) {
 
 namespace {
 
-// The thread's signal stack; given back to the system before its memory goes.
-class ThreadSignalStack {
-public:
-    ThreadSignalStack() : memory_(std::max<std::size_t>(SIGSTKSZ, 64 * 1024)) {
-        stack_t current{};
-        if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
-            return; // one is there already (the sanitizers give threads their own)
-        stack_t stack{};
-        stack.ss_sp = memory_.data();
-        stack.ss_size = memory_.size();
-        installed_ = ::sigaltstack(&stack, nullptr) == 0;
-    }
-    ~ThreadSignalStack() {
-        if (!installed_)
-            return;
-        stack_t off{};
-        off.ss_flags = SS_DISABLE;
-        ::sigaltstack(&off, nullptr);
-    }
-    ThreadSignalStack(const ThreadSignalStack&) = delete;
-    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+// Mapped, not allocated: a process that ends (or a test's forked child that exits) while threads still
+// run leaves no heap block that a leak checker would report.
+constexpr std::size_t signal_stack_bytes = 64 * 1024;
+pthread_key_t signal_stack_key;
+std::once_flag signal_stack_key_made;
 
-private:
-    std::vector<char> memory_;
-    bool installed_ = false;
-};
+// Runs as the thread ends: the stack is switched off before its memory goes.
+extern "C" void release_signal_stack(void* memory) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    ::munmap(memory, std::max<std::size_t>(SIGSTKSZ, signal_stack_bytes));
+}
 
 } // namespace
 
 void give_thread_a_signal_stack() {
-    thread_local const ThreadSignalStack stack;
-    (void)stack;
+    std::call_once(signal_stack_key_made,
+                   [] { ::pthread_key_create(&signal_stack_key, release_signal_stack); });
+    if (::pthread_getspecific(signal_stack_key) != nullptr)
+        return;
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+        return; // one is there already (the sanitizers give threads their own)
+    const std::size_t size = std::max<std::size_t>(SIGSTKSZ, signal_stack_bytes);
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED)
+        return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = size;
+    if (::sigaltstack(&stack, nullptr) != 0 || ::pthread_setspecific(signal_stack_key, memory) != 0) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        ::munmap(memory, size);
+    }
 }
 
 std::chrono::nanoseconds time_counting_suspend() {
